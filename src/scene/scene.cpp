@@ -1,0 +1,12 @@
+#include "scene.h"
+
+namespace Road {
+
+Scene::Scene(QObject *parent)
+    : QGraphicsScene(parent)
+{
+}
+
+Scene::~Scene() = default;
+
+} // namespace Road
