@@ -26,7 +26,6 @@ bool UserWallet::changeAuth(const QString &, const QString &) { return false; }
 QString UserWallet::getPassword(const QString &) { return QString(); }
 bool UserWallet::setPassword(const QString &, const QString &) { return false; }
 bool UserWallet::interactiveUnlock(QWidget *) { return false; }
-void UserWallet::open(QWidget *) {}
 UserWallet::Error UserWallet::lastError() const { return NoError; }
 QString UserWallet::errorString(Error) const { return QString(); }
 QString UserWallet::lastErrorString() const { return QString(); }

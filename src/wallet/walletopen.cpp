@@ -1,0 +1,5 @@
+#include <road/userwallet.h>
+
+void UserWallet::open(QWidget *)
+{
+}
