@@ -1,0 +1,52 @@
+#ifndef ROAD_USERWALLET_P_H
+#define ROAD_USERWALLET_P_H
+
+#include "autotestexport_p.h"
+
+#include <road/userwallet.h>
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QRecursiveMutex>
+#include <QtCore/QString>
+#include <QtCore/QVariantMap>
+
+#include <array>
+
+class QIODevice;
+
+// State of one wallet and the operations on its encrypted file. The file is
+// IV (16 bytes) + AES-256-CBC/PKCS #7 of (check text + JSON text of the records); the
+// records are never cached, every read decrypts the whole file again.
+// None of the methods takes the mutex: the slots of UserWallet do.
+class ROAD_CORE_AUTOTEST_EXPORT UserWalletPrivate
+{
+public:
+    UserWalletPrivate();
+
+    // Zeroes the key and forgets the file; the caller holds the mutex.
+    void lock();
+    // Binds the wallet to the file and key of the user, verifies them against an existing file
+    // and refreshes its backup; true when the wallet ends unlocked.
+    bool unlock(const QString &username, const QString &password);
+
+    QVariantMap database();
+    bool setDatabase(const QVariantMap &records);
+
+    // The file of a user in the wallet directory, which is created when missing.
+    static QString walletPath(const QString &username);
+
+    std::array<unsigned char, 32> key;
+    bool locked = true;
+    bool unlockCanceled = false;
+    QString filePath;
+    QRecursiveMutex mutex;
+    UserWallet::Error lastError = UserWallet::NoError;
+    QElapsedTimer cancelTimer;
+    bool systemWallet = false;
+    QString credentialSection;
+
+private:
+    UserWallet::Error decrypt(QIODevice *file, const char *warning, QByteArray *json) const;
+};
+
+#endif // ROAD_USERWALLET_P_H

@@ -1,0 +1,253 @@
+#include "wallet/userwallet_p.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QSaveFile>
+#include <QtScript/QScriptEngine>
+
+#include <cryptopp/aes.h>
+#include <cryptopp/filters.h>
+#include <cryptopp/modes.h>
+#include <cryptopp/osrng.h>
+#include <cryptopp/sha.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The first bytes of every plaintext: if they come out of the decryption, the key fits the file.
+// Every wallet file ever written starts with this text; it must never change.
+const char checkText[] = "RoadCore wallet - this key opens this file";
+constexpr int checkTextSize = 42;
+static_assert(sizeof(checkText) - 1 == checkTextSize, "the check text is 42 bytes");
+
+constexpr int ivSize = 16;
+constexpr int chunkSize = 10240;
+
+QScriptValue callJson(QScriptEngine &engine, const QString &function, const QScriptValue &argument)
+{
+    QScriptValue json = engine.globalObject().property(QStringLiteral("JSON"));
+    return json.property(function).call(json, QScriptValueList() << argument);
+}
+
+bool parseJson(const QByteArray &text, QVariantMap *records)
+{
+    QScriptEngine engine;
+    const QScriptValue value = callJson(engine, QStringLiteral("parse"), QScriptValue(QString::fromUtf8(text)));
+    if (engine.hasUncaughtException())
+        return false;
+    if (records)
+        *records = value.toVariant().toMap();
+    return true;
+}
+
+bool makeJson(const QVariantMap &records, QByteArray *text)
+{
+    QScriptEngine engine;
+    const QScriptValue value = callJson(engine, QStringLiteral("stringify"), engine.toScriptValue(records));
+    if (engine.hasUncaughtException())
+        return false;
+    *text = value.toString().toUtf8();
+    return true;
+}
+
+// The wallet and its backup hold every password of the user: owner-only, and written to a
+// temporary file that replaces the old one by rename, so a failure leaves the old file whole.
+// Unbuffered, because data still in QSaveFile's buffer that fails to reach the disk at commit()
+// (a full disk) goes unnoticed there and leaves a truncated file; this way every write reports
+// what reached the disk.
+bool openOwnerOnly(QSaveFile &file)
+{
+    return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+        && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+bool writeAll(QIODevice &device, const void *data, qint64 size)
+{
+    return device.write(static_cast<const char *>(data), size) == size;
+}
+
+// Copies the wallet file, read from its start, to its backup; a failure leaves the old backup.
+void backUp(QFile &wallet)
+{
+    QSaveFile backup(wallet.fileName() + QLatin1String(".bak"));
+    if (!openOwnerOnly(backup) || !wallet.seek(0))
+        return;
+    char chunk[chunkSize];
+    for (;;) {
+        const qint64 size = wallet.read(chunk, chunkSize);
+        if (size < 0 || !writeAll(backup, chunk, size))
+            return;
+        if (size == 0)
+            break;
+    }
+    if (backup.flush())
+        backup.commit();
+}
+
+} // namespace
+
+UserWalletPrivate::UserWalletPrivate()
+    : credentialSection(QCoreApplication::applicationName() + QLatin1String("/wallet"))
+{
+    key.fill(0);
+}
+
+void UserWalletPrivate::lock()
+{
+    key.fill(0);
+    locked = true;
+    filePath.clear();
+}
+
+QString UserWalletPrivate::walletPath(const QString &username)
+{
+    // When the directory cannot be made, the file lands in the home directory itself.
+    QDir dir = QDir::home();
+    const QString relative = QStringLiteral("Application Data/%1/").arg(QCoreApplication::organizationName());
+    dir.mkpath(relative);
+    dir.cd(relative);
+    return dir.absoluteFilePath(QCoreApplication::applicationName() + QLatin1Char('_') + username
+                                + QLatin1String(".wallet"));
+}
+
+UserWallet::Error UserWalletPrivate::decrypt(QIODevice *file, const char *warning, QByteArray *json) const
+{
+    if (file->size() < ivSize)
+        return UserWallet::DatabaseCorrupt;
+    unsigned char iv[ivSize];
+    if (file->read(reinterpret_cast<char *>(iv), ivSize) != ivSize)
+        return UserWallet::DatabaseInaccessible;
+
+    // The padding and the check text are examined only once every chunk went through.
+    std::string plain;
+    try {
+        CryptoPP::CBC_Mode<CryptoPP::AES>::Decryption decryption(key.data(), key.size(), iv);
+        CryptoPP::StreamTransformationFilter filter(decryption, new CryptoPP::StringSink(plain));
+        char chunk[chunkSize];
+        for (;;) {
+            const qint64 size = file->read(chunk, chunkSize);
+            if (size < 0)
+                return UserWallet::DatabaseInaccessible;
+            if (size == 0)
+                break;
+            filter.Put(reinterpret_cast<const CryptoPP::byte *>(chunk), size_t(size));
+        }
+        filter.MessageEnd();
+    } catch (const std::exception &e) {
+        plain.clear();
+        qWarning("%s: %s", warning, e.what());
+        return UserWallet::IncorrectPassword;
+    }
+
+    if (plain.size() < size_t(checkTextSize))
+        return UserWallet::DatabaseCorrupt;
+    if (std::memcmp(plain.data(), checkText, checkTextSize) != 0)
+        return UserWallet::IncorrectPassword;
+    *json = QByteArray(plain.data() + checkTextSize, int(plain.size() - checkTextSize));
+    return UserWallet::NoError;
+}
+
+QVariantMap UserWalletPrivate::database()
+{
+    lastError = UserWallet::NoError;
+    if (locked) {
+        lastError = UserWallet::DatabaseLocked;
+        return QVariantMap();
+    }
+    QFile file(filePath);
+    if (!file.exists())
+        return QVariantMap();
+    if (!file.open(QIODevice::ReadOnly)) {
+        lastError = UserWallet::DatabaseInaccessible;
+        return QVariantMap();
+    }
+    QByteArray json;
+    lastError = decrypt(&file, "UserWalletPrivate::database decrypt exception", &json);
+    if (lastError != UserWallet::NoError)
+        return QVariantMap();
+    QVariantMap records;
+    if (!parseJson(json, &records))
+        lastError = UserWallet::DatabaseCorrupt;
+    return records;
+}
+
+bool UserWalletPrivate::setDatabase(const QVariantMap &records)
+{
+    lastError = UserWallet::NoError;
+    if (locked) {
+        lastError = UserWallet::DatabaseLocked;
+        return false;
+    }
+    QByteArray json;
+    if (!makeJson(records, &json)) {
+        lastError = UserWallet::JsonEngineFailed;
+        return false;
+    }
+
+    unsigned char iv[ivSize];
+    std::string cipher;
+    try {
+        CryptoPP::AutoSeededRandomPool random(false, 32);
+        random.GenerateBlock(iv, ivSize);
+        CryptoPP::CBC_Mode<CryptoPP::AES>::Encryption encryption(key.data(), key.size(), iv);
+        CryptoPP::StreamTransformationFilter filter(encryption, new CryptoPP::StringSink(cipher));
+        filter.Put(reinterpret_cast<const CryptoPP::byte *>(checkText), checkTextSize);
+        filter.Put(reinterpret_cast<const CryptoPP::byte *>(json.constData()), size_t(json.size()));
+        filter.MessageEnd();
+    } catch (const std::exception &) {
+        lastError = UserWallet::WriteError;
+        return false;
+    }
+
+    QSaveFile file(filePath);
+    if (!openOwnerOnly(file) || !writeAll(file, iv, ivSize) || !writeAll(file, cipher.data(), qint64(cipher.size()))
+        || !file.flush() || !file.commit()) {
+        lastError = UserWallet::WriteError;
+        return false;
+    }
+    return true;
+}
+
+bool UserWalletPrivate::unlock(const QString &username, const QString &password)
+{
+    // The name goes into the file name as typed; a separator would point outside the wallet
+    // directory.
+    if (username.contains(QLatin1Char('/')) || username.contains(QLatin1Char('\\'))) {
+        lock();
+        lastError = UserWallet::DatabaseInaccessible;
+        return false;
+    }
+
+    const QString path = walletPath(username);
+    if (path != filePath) {
+        lock();
+        filePath = path;
+    }
+    const QByteArray utf8 = password.toUtf8();
+    CryptoPP::SHA256().CalculateDigest(key.data(), reinterpret_cast<const CryptoPP::byte *>(utf8.constData()),
+                                       size_t(utf8.size()));
+    locked = true;
+
+    QFile file(filePath);
+    // A new user: the first write makes the file with this password.
+    if (!file.exists()) {
+        locked = false;
+        return true;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        lastError = UserWallet::DatabaseInaccessible;
+        return false;
+    }
+    QByteArray json;
+    lastError = decrypt(&file, "UserWallet::unlock decryption exception", &json);
+    if (lastError != UserWallet::NoError)
+        return false;
+    // A file with damaged JSON still unlocks, but must not replace the last good copy.
+    if (parseJson(json, nullptr))
+        backUp(file);
+    locked = false;
+    return true;
+}
