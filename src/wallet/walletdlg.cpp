@@ -1,8 +1,11 @@
 #include "wallet/walletdlg.h"
 
+#include "wallet/authdlg.h"
+
 #include <road/userwallet.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QDialogButtonBox>
@@ -230,6 +233,12 @@ void WalletDlg::on_content_itemDoubleClicked(QTableWidgetItem *item)
 
 void WalletDlg::on_change_name_pass_clicked()
 {
+    // Guarded: closing this editor takes the unlock dialog with it.
+    QPointer<AuthDlg> dialog = new AuthDlg(this);
+    const bool accepted = dialog->exec() == QDialog::Accepted && dialog;
+    if (accepted && userWallet)
+        userWallet->changeAuth(dialog->userName(), dialog->userPassword());
+    delete dialog;
 }
 
 bool WalletDlg::passwordsShown() const

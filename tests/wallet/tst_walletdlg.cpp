@@ -12,9 +12,11 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 
@@ -124,6 +126,57 @@ ModalDriver::Step answerPassword(const QString &name, const QString &answer)
     };
 }
 
+// Types `name` into the open in-place editor of the name in `row` and commits it with Return.
+void typeName(QTableWidget *content, int row, const QString &name)
+{
+    auto *editor = qobject_cast<QLineEdit *>(content->indexWidget(content->model()->index(row, 0)));
+    QVERIFY(editor);
+    editor->clear();
+    QTest::keyClicks(editor, name);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate commits the text from the event loop.
+    QTRY_COMPARE(content->item(row, 0)->text(), name);
+}
+
+void clickButton(QWidget *dialog, QDialogButtonBox::StandardButton which)
+{
+    dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(which)->click();
+}
+
+// Answers the unlock dialog with the credentials, or cancels it when `user` is null.
+ModalDriver::Step answerAuth(const QString &user, const QString &password)
+{
+    return [user, password](QWidget *modal) {
+        if (user.isNull()) {
+            clickButton(modal, QDialogButtonBox::Cancel);
+            return;
+        }
+        modal->findChild<QComboBox *>(QStringLiteral("user"))->setEditText(user);
+        modal->findChild<QLineEdit *>(QStringLiteral("password"))->setText(password);
+        clickButton(modal, QDialogButtonBox::Ok);
+    };
+}
+
+// Checks a critical message box and closes it with OK.
+ModalDriver::Step expectCritical(QWidget *parent, const QString &title, const QString &text)
+{
+    return [parent, title, text](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        auto close = qScopeGuard([box] { box->button(QMessageBox::Ok)->click(); });
+        QCOMPARE(box->windowTitle(), title);
+        QCOMPARE(box->text(), text);
+        QCOMPARE(box->icon(), QMessageBox::Critical);
+        QCOMPARE(box->parentWidget(), parent);
+        QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+    };
+}
+
+QByteArray fileContent(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 class TestWalletDlg : public QObject
@@ -131,6 +184,7 @@ class TestWalletDlg : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -145,9 +199,30 @@ private Q_SLOTS:
     void keys_data();
     void keys();
 
+    void openEditsAndStores_data();
+    void openEditsAndStores();
+    void openCancelLeavesFileUnchanged();
+    void openUnlockCanceled();
+    void openReadError_data();
+    void openReadError();
+    void openWriteFailureReported_data();
+    void openWriteFailureReported();
+
 private:
+    // A wallet of the user "op" with the password "pw", holding `records`, unlocked.
+    void fillWallet(UserWallet &wallet, const QVariantMap &records);
+    // The record names that the editor shows for the wallet of "op".
+    QStringList storedNames(UserWallet &wallet);
+
     std::unique_ptr<QTemporaryDir> tmp;
+    QWidget host;
 };
+
+void TestWalletDlg::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Dispatch"));
+    QCoreApplication::setApplicationName(QStringLiteral("Viewer"));
+}
 
 void TestWalletDlg::init()
 {
@@ -371,12 +446,7 @@ void TestWalletDlg::accept()
             QCOMPARE(content->item(row, 1)->text(), mask);
             QVERIFY(!content->item(row, 1)->data(Qt::UserRole).isValid());
         }
-        auto *editor = qobject_cast<QLineEdit *>(content->indexWidget(content->model()->index(row, 0)));
-        QVERIFY(editor);
-        editor->clear();
-        QTest::keyClicks(editor, name);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_COMPARE(content->item(row, 0)->text(), name);
+        typeName(content, row, name);
 
         if (add && parts.size() == 3) {
             ModalDriver driver;
@@ -449,6 +519,230 @@ void TestWalletDlg::keys()
     // The key still reaches the table: an arrow moves the current cell.
     if (expectedCurrentRow >= 0)
         QCOMPARE(content->currentRow(), expectedCurrentRow);
+}
+
+void TestWalletDlg::fillWallet(UserWallet &wallet, const QVariantMap &records)
+{
+    QVERIFY(wallet.unlock(QStringLiteral("op"), QStringLiteral("pw")));
+    for (auto it = records.cbegin(); it != records.cend(); ++it)
+        QVERIFY(wallet.setPassword(it.key(), it.value().toString()));
+    QCOMPARE(wallet.fileName(), QDir::home().filePath(QStringLiteral("Application Data/Dispatch/Viewer_op.wallet")));
+}
+
+QStringList TestWalletDlg::storedNames(UserWallet &wallet)
+{
+    QStringList names;
+    ModalDriver driver;
+    if (wallet.isLocked())
+        driver.expect("AuthDlg", answerAuth(QStringLiteral("op"), QStringLiteral("pw")));
+    driver.expect("WalletDlg", [&names](QWidget *editor) {
+        names = column(editor, 0);
+        clickButton(editor, QDialogButtonBox::Cancel);
+    });
+    wallet.open(&host);
+    return names;
+}
+
+void TestWalletDlg::openEditsAndStores_data()
+{
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<bool>("cancelPause");
+
+    QTest::newRow("unlocked") << false << false;
+    QTest::newRow("locked") << true << false;
+    QTest::newRow("locked, cancel pause running") << true << true;
+}
+
+void TestWalletDlg::openEditsAndStores()
+{
+    QFETCH(bool, locked);
+    QFETCH(bool, cancelPause);
+
+    UserWallet wallet;
+    fillWallet(wallet, {{QStringLiteral("b"), QStringLiteral("b2")},
+                        {QStringLiteral("c"), QStringLiteral("c3")},
+                        {QStringLiteral("a"), QStringLiteral("a1")}});
+    if (locked)
+        wallet.lock();
+    if (cancelPause) {
+        ModalDriver driver;
+        driver.expect("AuthDlg", answerAuth(QString(), QString()));
+        QVERIFY(!wallet.interactiveUnlock(&host));
+        QCOMPARE(wallet.lastError(), UserWallet::InteractiveUnlockCanceled);
+        QVERIFY(!wallet.interactiveUnlock(&host)); // the pause shows no dialog
+    }
+
+    ModalDriver driver;
+    if (locked)
+        driver.expect("AuthDlg", answerAuth(QStringLiteral("op"), QStringLiteral("pw")));
+    driver.expect("WalletDlg", [this](QWidget *editor) {
+        QCOMPARE(editor->parentWidget(), &host);
+        QCOMPARE(column(editor, 0), QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+        QCOMPARE(column(editor, 1), QStringList({mask, mask, mask}));
+        QTableWidget *content = table(editor);
+        content->item(0, 0)->setText(QStringLiteral("z"));
+        // One new row with a name but no password, one with a password but no name.
+        action(editor, QStringLiteral("Add new ..."))->trigger();
+        typeName(content, 3, QStringLiteral("d"));
+        action(editor, QStringLiteral("Add new ..."))->trigger();
+        typeName(content, 4, QString());
+        content->setCurrentCell(4, 1, QItemSelectionModel::ClearAndSelect);
+        QTimer::singleShot(0, action(editor, QStringLiteral("Change password")), &QAction::trigger);
+    });
+    driver.expect("QInputDialog", answerPassword(QString(), QStringLiteral("nameless")));
+    driver.expect("WalletDlg", [](QWidget *editor) {
+        QCOMPARE(table(editor)->item(4, 1)->data(Qt::UserRole).toString(), QStringLiteral("nameless"));
+        clickButton(editor, QDialogButtonBox::Ok);
+    });
+    wallet.open(&host);
+    QCOMPARE(driver.pending(), 0);
+    QCOMPARE(wallet.isLocked(), locked);
+    QCOMPARE(wallet.lastError(), UserWallet::NoError);
+
+    QCOMPARE(storedNames(wallet), QStringList({QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("z")}));
+    QCOMPARE(wallet.isLocked(), locked);
+    QVERIFY(wallet.unlock(QStringLiteral("op"), QStringLiteral("pw")));
+    QCOMPARE(wallet.getPassword(QStringLiteral("z")), QStringLiteral("a1"));
+    QCOMPARE(wallet.getPassword(QStringLiteral("c")), QStringLiteral("c3"));
+}
+
+void TestWalletDlg::openCancelLeavesFileUnchanged()
+{
+    UserWallet wallet;
+    fillWallet(wallet, {{QStringLiteral("a"), QStringLiteral("a1")}, {QStringLiteral("b"), QStringLiteral("b2")}});
+    const QByteArray before = fileContent(wallet.fileName());
+    QVERIFY(!before.isEmpty());
+
+    ModalDriver driver;
+    driver.expect("WalletDlg", [](QWidget *editor) {
+        QTableWidget *content = table(editor);
+        content->item(1, 0)->setText(QStringLiteral("renamed"));
+        content->setCurrentCell(0, 1, QItemSelectionModel::ClearAndSelect);
+        QTimer::singleShot(0, action(editor, QStringLiteral("Change password")), &QAction::trigger);
+    });
+    driver.expect("QInputDialog", answerPassword(QStringLiteral("a"), QStringLiteral("changed")));
+    driver.expect("WalletDlg", [](QWidget *editor) {
+        QCOMPARE(table(editor)->item(0, 1)->data(Qt::UserRole).toString(), QStringLiteral("changed"));
+        clickButton(editor, QDialogButtonBox::Cancel);
+    });
+    wallet.open(&host);
+    QCOMPARE(driver.pending(), 0);
+
+    QCOMPARE(fileContent(wallet.fileName()), before);
+    QVERIFY(!wallet.isLocked());
+    QCOMPARE(wallet.getPassword(QStringLiteral("a")), QStringLiteral("a1"));
+}
+
+void TestWalletDlg::openUnlockCanceled()
+{
+    UserWallet wallet;
+    fillWallet(wallet, {{QStringLiteral("a"), QStringLiteral("a1")}});
+    wallet.lock();
+    const QString path = QDir::home().filePath(QStringLiteral("Application Data/Dispatch/Viewer_op.wallet"));
+    const QByteArray before = fileContent(path);
+
+    ModalDriver driver; // an editor after the cancelled unlock would be an unexpected modal
+    driver.expect("AuthDlg", answerAuth(QString(), QString()));
+    wallet.open(&host);
+    QCOMPARE(driver.pending(), 0);
+    QVERIFY(wallet.isLocked());
+    QCOMPARE(wallet.lastError(), UserWallet::InteractiveUnlockCanceled);
+    QCOMPARE(fileContent(path), before);
+
+    // open ends the cancel pause it started, so the next unlock asks again.
+    driver.expect("AuthDlg", answerAuth(QString(), QString()));
+    QVERIFY(!wallet.interactiveUnlock(&host));
+    QCOMPARE(driver.pending(), 0);
+}
+
+void TestWalletDlg::openReadError_data()
+{
+    QTest::addColumn<bool>("systemWallet");
+    QTest::addColumn<QString>("expectedText");
+
+    QTest::newRow("damaged file") << false << "Database corrupt";
+    QTest::newRow("system wallet, file wallet locked") << true << "Database locked";
+}
+
+void TestWalletDlg::openReadError()
+{
+    QFETCH(bool, systemWallet);
+    QFETCH(QString, expectedText);
+
+    UserWallet wallet;
+    fillWallet(wallet, {{QStringLiteral("a"), QStringLiteral("a1")}});
+    const QString path = wallet.fileName();
+    if (systemWallet) {
+        wallet.lock();
+        wallet.useSystemWallet(true);
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write("short"), qint64(5));
+    }
+
+    ModalDriver driver;
+    driver.expect("QMessageBox", expectCritical(&host, QStringLiteral("Error opend database"), expectedText));
+    wallet.open(&host);
+    QCOMPARE(driver.pending(), 0);
+    wallet.useSystemWallet(false);
+    QVERIFY(wallet.isLocked());
+    QVERIFY(wallet.fileName().isEmpty());
+}
+
+void TestWalletDlg::openWriteFailureReported_data()
+{
+    QTest::addColumn<bool>("changeAuth");
+    QTest::addColumn<QString>("expectedText");
+
+    QTest::newRow("after Change name/password") << true << "Database locked";
+    QTest::newRow("wallet file replaced by a folder") << false << "Write error to database";
+}
+
+void TestWalletDlg::openWriteFailureReported()
+{
+    QFETCH(bool, changeAuth);
+    QFETCH(QString, expectedText);
+
+    UserWallet wallet;
+    fillWallet(wallet, {{QStringLiteral("a"), QStringLiteral("a1")}});
+    const QString path = wallet.fileName();
+    const QByteArray before = fileContent(path);
+
+    ModalDriver driver;
+    driver.expect("WalletDlg", [changeAuth, path](QWidget *editor) {
+        table(editor)->item(0, 0)->setText(QStringLiteral("renamed"));
+        if (changeAuth) {
+            auto *button = editor->findChild<QPushButton *>(QStringLiteral("change_name_pass"));
+            QTimer::singleShot(0, button, &QPushButton::click);
+        } else {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir().mkdir(path));
+            clickButton(editor, QDialogButtonBox::Ok);
+        }
+    });
+    if (changeAuth) {
+        driver.expect("AuthDlg", [](QWidget *modal) {
+            QVERIFY(modal->parentWidget() && modal->parentWidget()->inherits("WalletDlg"));
+            answerAuth(QStringLiteral("other"), QStringLiteral("pw2"))(modal);
+        });
+        driver.expect("WalletDlg", [](QWidget *editor) { clickButton(editor, QDialogButtonBox::Ok); });
+    }
+    driver.expect("QMessageBox", expectCritical(&host, QStringLiteral("Error"), expectedText));
+    wallet.open(&host);
+    QCOMPARE(driver.pending(), 0);
+
+    if (changeAuth) {
+        // The records moved to the new credentials as they were stored, without the edit.
+        QCOMPARE(fileContent(path), before);
+        QVERIFY(wallet.isLocked());
+        QVERIFY(wallet.unlock(QStringLiteral("other"), QStringLiteral("pw2")));
+        QCOMPARE(wallet.getPassword(QStringLiteral("a")), QStringLiteral("a1"));
+        QCOMPARE(wallet.getPassword(QStringLiteral("renamed")), QString());
+    } else {
+        QVERIFY(QFileInfo(path).isDir());
+        QVERIFY(!wallet.isLocked());
+    }
 }
 
 QTEST_MAIN(TestWalletDlg)
