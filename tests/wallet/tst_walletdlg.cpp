@@ -2,7 +2,6 @@
 
 #include <road/userwallet.h>
 
-#include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
@@ -10,9 +9,9 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLineEdit>
@@ -330,32 +329,35 @@ void TestWalletDlg::fillingAndShowPasswords()
 void TestWalletDlg::changePassword_data()
 {
     QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("oldPassword");
     QTest::addColumn<int>("selectedColumn");
     QTest::addColumn<bool>("doubleClick");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("expectedPassword");
     QTest::addColumn<QString>("expectedText");
 
-    QTest::newRow("hidden, from the name") << false << 0 << false << "n3w" << "n3w" << mask;
-    QTest::newRow("hidden, from the password") << false << 1 << false << "n3w" << "n3w" << mask;
-    QTest::newRow("shown") << true << 0 << false << "n3w" << "n3w" << "n3w";
-    QTest::newRow("double click, hidden") << false << 1 << true << "n3w" << "n3w" << mask;
-    QTest::newRow("double click, shown") << true << 1 << true << "n3w" << "n3w" << "n3w";
-    QTest::newRow("cancelled, hidden") << false << 0 << false << "" << "old" << mask;
-    QTest::newRow("cancelled, shown") << true << 1 << false << "" << "old" << "old";
+    QTest::newRow("hidden, from the name") << false << "old" << 0 << false << "n3w" << "n3w" << mask;
+    QTest::newRow("hidden, from the password") << false << "old" << 1 << false << "n3w" << "n3w" << mask;
+    QTest::newRow("shown") << true << "old" << 0 << false << "n3w" << "n3w" << "n3w";
+    QTest::newRow("double click, hidden") << false << "old" << 1 << true << "n3w" << "n3w" << mask;
+    QTest::newRow("double click, shown") << true << "old" << 1 << true << "n3w" << "n3w" << "n3w";
+    QTest::newRow("cancelled, hidden") << false << "old" << 0 << false << "" << "old" << mask;
+    QTest::newRow("cancelled, shown") << true << "old" << 1 << false << "" << "old" << "old";
+    // The cell follows the "Show passwords" state, not a guess from its text.
+    QTest::newRow("shown, old password looks like the mask") << true << mask << 0 << false << "n3w" << "n3w" << "n3w";
 }
 
 void TestWalletDlg::changePassword()
 {
     QFETCH(bool, shown);
+    QFETCH(QString, oldPassword);
     QFETCH(int, selectedColumn);
     QFETCH(bool, doubleClick);
     QFETCH(QString, answer);
     QFETCH(QString, expectedPassword);
     QFETCH(QString, expectedText);
 
-    WalletDlg dlg(nullptr, nullptr,
-                  {{QStringLiteral("first"), QStringLiteral("f")}, {QStringLiteral("second"), QStringLiteral("old")}});
+    WalletDlg dlg(nullptr, nullptr, {{QStringLiteral("first"), QStringLiteral("f")}, {QStringLiteral("second"), oldPassword}});
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     if (shown)
