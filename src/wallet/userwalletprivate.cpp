@@ -83,8 +83,7 @@ void backUp(QFile &wallet)
         if (size == 0)
             break;
     }
-    if (backup.flush())
-        backup.commit();
+    backup.commit();
 }
 
 } // namespace
@@ -204,7 +203,7 @@ bool UserWalletPrivate::setDatabase(const QVariantMap &records)
 
     QSaveFile file(filePath);
     if (!openOwnerOnly(file) || !writeAll(file, iv, ivSize) || !writeAll(file, cipher.data(), qint64(cipher.size()))
-        || !file.flush() || !file.commit()) {
+        || !file.commit()) {
         lastError = UserWallet::WriteError;
         return false;
     }
