@@ -64,27 +64,79 @@ private:
     std::thread m_watchdog;
 };
 
+// Reads the user name of the item at path.
+bool readItemUser(GDBusConnection *bus, const gchar *service, const gchar *path, GCancellable *cancellable,
+                  QByteArray *user)
+{
+    GVariant *reply = g_dbus_connection_call_sync(bus, service, path, "org.freedesktop.DBus.Properties", "Get",
+                                                  g_variant_new("(ss)", "org.freedesktop.Secret.Item", "Attributes"),
+                                                  G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, -1, cancellable, nullptr);
+    if (!reply)
+        return false;
+    GVariant *attributes = nullptr;
+    g_variant_get(reply, "(v)", &attributes);
+    const gchar *name = nullptr;
+    const bool found = g_variant_is_of_type(attributes, G_VARIANT_TYPE("a{ss}"))
+        && g_variant_lookup(attributes, "user", "&s", &name);
+    if (found)
+        *user = QByteArray(name);
+    g_variant_unref(attributes);
+    g_variant_unref(reply);
+    return found;
+}
+
+bool deleteItem(GDBusConnection *bus, const gchar *service, const gchar *path, GCancellable *cancellable)
+{
+    GVariant *reply = g_dbus_connection_call_sync(bus, service, path, "org.freedesktop.Secret.Item", "Delete", nullptr,
+                                                  G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, -1, cancellable, nullptr);
+    if (!reply)
+        return false;
+    const gchar *prompt = nullptr;
+    g_variant_get(reply, "(&o)", &prompt);
+    // A prompt would mean a locked keyring asking the user; the item is still there then.
+    const bool deleted = g_strcmp0(prompt, "/") == 0;
+    g_variant_unref(reply);
+    return deleted;
+}
+
 // The Secret Service replaces only an item with the very same attributes, so an item of the
 // same target under another user name would survive a write and could answer later reads.
+// Plain D-Bus calls rather than libsecret's item objects, whose proxies, made inside its
+// short-lived main loops, leave their signal subscriptions behind.
 bool removeOtherUsers(const QByteArray &target, const QByteArray &user, GCancellable *cancellable)
 {
-    GError *error = nullptr;
-    GList *items = secret_password_search_sync(credentialSchema(), SECRET_SEARCH_ALL, cancellable, &error,
-                                               "target", target.constData(), nullptr);
-    if (error) {
-        g_error_free(error);
+    SecretService *service = secret_service_get_sync(SECRET_SERVICE_NONE, cancellable, nullptr);
+    if (!service)
         return false;
+    GDBusConnection *bus = g_dbus_proxy_get_connection(G_DBUS_PROXY(service));
+    const gchar *name = g_dbus_proxy_get_name(G_DBUS_PROXY(service));
+    GVariantBuilder attributes;
+    g_variant_builder_init(&attributes, G_VARIANT_TYPE("a{ss}"));
+    g_variant_builder_add(&attributes, "{ss}", "xdg:schema", credentialSchema()->name);
+    g_variant_builder_add(&attributes, "{ss}", "target", target.constData());
+    GVariant *reply = g_dbus_connection_call_sync(bus, name, "/org/freedesktop/secrets", "org.freedesktop.Secret.Service",
+                                                  "SearchItems", g_variant_new("(a{ss})", &attributes),
+                                                  G_VARIANT_TYPE("(aoao)"), G_DBUS_CALL_FLAGS_NONE, -1, cancellable,
+                                                  nullptr);
+    bool removed = reply != nullptr;
+    if (reply) {
+        GVariantIter *unlocked = nullptr;
+        GVariantIter *locked = nullptr;
+        g_variant_get(reply, "(aoao)", &unlocked, &locked);
+        for (GVariantIter *paths : {unlocked, locked}) {
+            const gchar *path = nullptr;
+            while (g_variant_iter_next(paths, "&o", &path)) {
+                QByteArray itemUser;
+                if (!readItemUser(bus, name, path, cancellable, &itemUser))
+                    removed = false;
+                else if (itemUser != user)
+                    removed = deleteItem(bus, name, path, cancellable) && removed;
+            }
+            g_variant_iter_free(paths);
+        }
+        g_variant_unref(reply);
     }
-    bool removed = true;
-    for (GList *it = items; it; it = it->next) {
-        GHashTable *attributes = secret_retrievable_get_attributes(SECRET_RETRIEVABLE(it->data));
-        const auto *itemUser = static_cast<const gchar *>(g_hash_table_lookup(attributes, "user"));
-        if (g_strcmp0(itemUser, user.constData()) != 0)
-            removed = SECRET_IS_ITEM(it->data) && secret_item_delete_sync(SECRET_ITEM(it->data), cancellable, nullptr)
-                && removed;
-        g_hash_table_unref(attributes);
-    }
-    g_list_free_full(items, g_object_unref);
+    g_object_unref(service);
     return removed;
 }
 

@@ -16,7 +16,8 @@ class ROAD_CORE_EXPORT UserWallet : public QObject
     Q_OBJECT
 
 public:
-    enum Error {
+    // Fixed to int: lastError and errorString carry any int, also values outside the list.
+    enum Error : int {
         NoError = 0,
         IncorrectPassword = 1,
         DatabaseCorrupt = 2,

@@ -66,6 +66,7 @@ private Q_SLOTS:
     void largeFile();
     void rewriteGivesNewIv();
     void backupCopiesGoodFilesOnly();
+    void walletDirectoryMissing();
     void refusedUserNames_data();
     void refusedUserNames();
     void shortWriteKeepsOldFile_data();
@@ -283,6 +284,17 @@ void TstUserWalletPrivate::backupCopiesGoodFilesOnly()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^UserWallet::unlock decryption exception: .+")));
     QVERIFY(!d.unlock(user, password));
     QCOMPARE(readAll(backup), good);
+}
+
+void TstUserWalletPrivate::walletDirectoryMissing()
+{
+    // A file where the folder should be: the wallet goes into the home directory itself.
+    QVERIFY(writeAll(home->path() + QStringLiteral("/Application Data"), "in the way"));
+    UserWalletPrivate d;
+    QVERIFY(d.unlock(user, password));
+    QCOMPARE(d.filePath, home->path() + QStringLiteral("/Viewer_operator1.wallet"));
+    QVERIFY(d.setDatabase(sampleRecords));
+    QCOMPARE(d.database(), sampleRecords);
 }
 
 void TstUserWalletPrivate::refusedUserNames_data()
