@@ -67,6 +67,7 @@ private Q_SLOTS:
     void removeAllSections();
     void nodeDestruction();
     void teardownIsSilent();
+    void detachedNodeOutlivesModel();
     void selectionRequest();
 
 private:
@@ -524,6 +525,26 @@ void ItemModelTest::teardownIsSilent()
     QCOMPARE(about.count(), 0);
     QCOMPARE(removed.count(), 0);
     QCOMPARE(reset.count(), 0);
+    QVERIFY(!object.property("modelItemObject").isValid());
+}
+
+void ItemModelTest::detachedNodeOutlivesModel()
+{
+    // The kernel deletes the model later; nodes it detached just before may still be waiting
+    // for their own deferred deletion then, and their bound objects may still signal them.
+    RowObject object(QStringLiteral("o"));
+    model->addObjects(QStringLiteral("S"), {&object});
+    QPointer<ItemModel::Item> node = model->item(model->index(0, 0, model->index(0, 0)));
+    QVERIFY(model->removeRows(0, 1, model->index(0, 0)));
+    tester.reset();
+    model.reset();
+    QVERIFY(node);
+    QVERIFY(!node->modelIndex().isValid());
+    object.change();
+    QVERIFY(QMetaObject::invokeMethod(node, "setSelected", Q_ARG(bool, true)));
+    QCOMPARE(node->data(0, Qt::DisplayRole), QVariant(QStringLiteral("o")));
+    processDeferredDeletes();
+    QVERIFY(!node);
     QVERIFY(!object.property("modelItemObject").isValid());
 }
 
