@@ -170,6 +170,7 @@ bool ItemModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int, 
 bool ItemModel::removeRows(int row, int count, const QModelIndex &parent)
 {
     Item *node = parent.isValid() ? nodeOf(parent) : root;
+    // Rows under a node that has left the model left with it, announced once already.
     if (!node || !contains(node))
         return false;
     const QObjectList children = node->children();
