@@ -25,8 +25,11 @@ ItemModel::ItemModel(QObject *parent)
     : QAbstractItemModel(parent)
     , root(new Item(this))
 {
-    // Lets queued connections and script engines receive objectSelectionChanged.
+    // Script engines refuse to call methods whose types the meta-type system does not know, and
+    // queued connections cannot carry them.
     qRegisterMetaType<QItemSelectionModel::SelectionFlags>();
+    qRegisterMetaType<Item *>();
+    qRegisterMetaType<ItemObj *>();
 }
 
 ItemModel::~ItemModel()

@@ -123,10 +123,16 @@ void ItemModelTest::metaObjects()
         "removeSection(QString)",
         "removeAllSections()",
     }));
-    QCOMPARE(meta.method(meta.indexOfMethod("item(QModelIndex)")).typeName(),
-             "Road::ItemModel::Item*");
-    QCOMPARE(meta.method(meta.indexOfMethod("addObject(QObject*,QObject*)")).typeName(),
-             "Road::ItemObj*");
+    // Known to the meta-type system under those names, so scripts can call them.
+    const QMetaMethod item = meta.method(meta.indexOfMethod("item(QModelIndex)"));
+    QCOMPARE(item.typeName(), "Road::ItemModel::Item*");
+    QCOMPARE(QMetaType::typeName(item.returnType()), "Road::ItemModel::Item*");
+    const QMetaMethod addObject = meta.method(meta.indexOfMethod("addObject(QObject*,QObject*)"));
+    QCOMPARE(addObject.typeName(), "Road::ItemObj*");
+    QCOMPARE(QMetaType::typeName(addObject.returnType()), "Road::ItemObj*");
+    const QMetaMethod selection = meta.method(meta.indexOfSignal(
+            "objectSelectionChanged(QModelIndex,QItemSelectionModel::SelectionFlags)"));
+    QCOMPARE(QMetaType::typeName(selection.parameterType(1)), "QItemSelectionModel::SelectionFlags");
     QCOMPARE(meta.propertyCount() - meta.propertyOffset(), 1);
     const QMetaProperty sections = meta.property(meta.propertyOffset());
     QCOMPARE(sections.name(), "sections");
@@ -134,15 +140,15 @@ void ItemModelTest::metaObjects()
     QVERIFY(!sections.isWritable());
     QVERIFY(!sections.hasNotifySignal());
 
-    const QMetaObject &item = ItemModel::Item::staticMetaObject;
-    QCOMPARE(item.className(), "Road::ItemModel::Item");
-    QCOMPARE(methodSignatures(item),
+    const QMetaObject &node = ItemModel::Item::staticMetaObject;
+    QCOMPARE(node.className(), "Road::ItemModel::Item");
+    QCOMPARE(methodSignatures(node),
              QStringList({"dataChanged()", "setSelected(bool)", "modelIndex(int)", "modelIndex()"}));
-    QCOMPARE(item.method(item.methodOffset()).access(), QMetaMethod::Private);
-    QCOMPARE(item.method(item.methodOffset() + 1).access(), QMetaMethod::Private);
+    QCOMPARE(node.method(node.methodOffset()).access(), QMetaMethod::Private);
+    QCOMPARE(node.method(node.methodOffset() + 1).access(), QMetaMethod::Private);
 
     QCOMPARE(Road::ItemObj::staticMetaObject.className(), "Road::ItemObj");
-    QCOMPARE(Road::ItemObj::staticMetaObject.methodCount(), item.methodCount());
+    QCOMPARE(Road::ItemObj::staticMetaObject.methodCount(), node.methodCount());
     QObject *section = model->addSection(QStringLiteral("S"));
     QCOMPARE(section->metaObject()->className(), "Road::ItemModel::Item");
     QVERIFY(qobject_cast<ItemModel::Item *>(section));

@@ -12,8 +12,6 @@
 using Road::ItemModel;
 using Road::ItemObj;
 
-Q_DECLARE_METATYPE(RowObject *)
-
 namespace {
 
 void processDeferredDeletes()
@@ -419,7 +417,6 @@ void ObjectBindingTest::addObjects()
 {
     RowObject a(QStringLiteral("a"));
     RowObject b(QStringLiteral("b"));
-    a.setParent(nullptr);
     new RowObject(QStringLiteral("a-child"), &a);
     model->addObjects(QStringLiteral("S"), {&a});
     QSignalSpy about(model.get(), &QAbstractItemModel::rowsAboutToBeInserted);
