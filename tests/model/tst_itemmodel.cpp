@@ -4,6 +4,7 @@
 
 #include <QtCore/QSortFilterProxyModel>
 #include <QtCore/QStringListModel>
+#include <QtScript/QScriptEngine>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QTreeView>
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void cleanup();
 
     void metaObjects();
+    void scriptDrivesTheModel();
     void sectionPaths_data();
     void sectionPaths();
     void pathWalksIntoObjectRows();
@@ -153,6 +155,35 @@ void ItemModelTest::metaObjects()
     QCOMPARE(section->metaObject()->className(), "Road::ItemModel::Item");
     QVERIFY(qobject_cast<ItemModel::Item *>(section));
     QVERIFY(!qobject_cast<Road::ItemObj *>(section));
+}
+
+void ItemModelTest::scriptDrivesTheModel()
+{
+    // Scripts know nothing but names: methods, overloads, return types and properties.
+    RowObject object(QStringLiteral("A1"));
+    QScriptEngine engine;
+    engine.globalObject().setProperty(QStringLiteral("model"), engine.newQObject(model.get()));
+    engine.globalObject().setProperty(QStringLiteral("obj"), engine.newQObject(&object));
+    const QScriptValue result = engine.evaluate(QStringLiteral(R"(
+        model.addSection("Empty");
+        var zone = model.addSection("Zone/North");
+        var node = model.addObject(obj, zone);
+        model.addObjects("Zone", [obj, obj]);
+        zone.objectName = "north";
+        node.objectName = "bound";
+        var seen = [model.sections.join(","), model.rowCount(model.index(1, 0)),
+                    model.data(model.index(1, 0)),
+                    model.item(model.index(0, 0, model.index(0, 0, model.index(1, 0)))).objectName];
+        model.removeObject("Zone", obj);
+        model.removeObject(zone, obj);
+        seen.push(model.rowCount(model.index(1, 0)), model.rowCount(model.index(0, 0, model.index(1, 0))));
+        seen.join("|");
+    )"));
+    QVERIFY2(!engine.hasUncaughtException(), qPrintable(result.toString()));
+    QCOMPARE(result.toString(), QStringLiteral("Empty,Zone|3|Zone(3)|bound|2|0"));
+    // The script held the very nodes.
+    QCOMPARE(model->item(model->index(0, 0, model->index(1, 0)))->objectName(), QStringLiteral("north"));
+    QCOMPARE(model->rowCount(model->index(0, 0, model->index(1, 0))), 0);
 }
 
 void ItemModelTest::sectionPaths_data()
