@@ -1,0 +1,180 @@
+#include <road/itemmodel.h>
+
+#include "model/itemobj_p.h"
+#include "model/itemobjproperty_p.h"
+
+#include <algorithm>
+
+namespace Road {
+
+namespace {
+
+const char modelItemObjectName[] = "modelItemObject";
+const char modelItemObjectsName[] = "modelItemObjects";
+
+QVariant nodeVariant(QObject *node)
+{
+    return QVariant::fromValue(node);
+}
+
+// Objects made by PythonQt's own machinery (wrappers, signal receivers) are no rows.
+bool isPythonQtObject(const QObject *object)
+{
+    const char *name = object->metaObject()->className();
+    return name && qstrncmp(name, "PythonQt", 8) == 0;
+}
+
+QMetaMethod changeSignal(const QMetaObject *meta)
+{
+    // In order of preference; only the first one found is connected.
+    static const char *const signatures[] = {"stateChanged()", "stateChanged(const QObject*)",
+                                             "changed()"};
+    for (const char *signature : signatures) {
+        const int i = meta->indexOfSignal(signature);
+        if (i >= 0)
+            return meta->method(i);
+    }
+    return QMetaMethod();
+}
+
+QMetaMethod methodNamed(const QMetaObject *meta, const char *signature)
+{
+    const int i = meta->indexOfMethod(signature);
+    return i >= 0 ? meta->method(i) : QMetaMethod();
+}
+
+} // namespace
+
+bool isBoundOnPath(const ItemModel::Item *node, const QObject *object)
+{
+    for (; node; node = node->parent()) {
+        const ItemObj *bound = qobject_cast<const ItemObj *>(node);
+        if (bound && bound->object() == object)
+            return true;
+    }
+    return false;
+}
+
+ItemObj::ItemObj(ItemModel::Item *parent, QObject *object)
+    : Item(parent)
+    , d(new ItemObjPrivate)
+{
+    d->boundObject = object;
+    if (!object)
+        return;
+    connect(object, &QObject::destroyed, this, &QObject::deleteLater);
+    const QMetaObject *meta = object->metaObject();
+    const QMetaMethod change = changeSignal(meta);
+    if (change.isValid()) {
+        connect(object, change, this,
+                methodNamed(&ItemModel::Item::staticMetaObject, "dataChanged()"));
+    }
+    d->modelDataMethod = methodNamed(meta, "modelData(int,int)");
+    writeBackReferences(object);
+
+    const QObjectList children = object->children();
+    for (QObject *child : children) {
+        if (!isPythonQtObject(child) && !isBoundOnPath(this, child))
+            new ItemObj(this, child);
+    }
+
+    const QMetaMethod probe = methodNamed(meta, "modelProperty(int,int,int)");
+    if (!probe.isValid())
+        return;
+    // The object's own code runs here and might destroy it, so the guarded pointer is read.
+    for (int i = 0; d->boundObject; ++i) {
+        QVariant answer;
+        probe.invoke(object, Qt::AutoConnection, Q_RETURN_ARG(QVariant, answer), Q_ARG(int, 1),
+                     Q_ARG(int, Qt::DisplayRole), Q_ARG(int, i));
+        if (!answer.isValid())
+            break;
+        if (answer.userType() == QMetaType::QObjectStar) {
+            QObject *entry = answer.value<QObject *>();
+            if (entry && !isBoundOnPath(this, entry))
+                new ItemObj(this, entry);
+        } else {
+            new ItemObjProperty(this, object, i, probe);
+        }
+    }
+    notifyChildren = true;
+}
+
+ItemObj::~ItemObj()
+{
+    if (QObject *object = d->boundObject) {
+        disconnect(object, nullptr, this, nullptr);
+        dropBackReferences(object);
+    }
+}
+
+void ItemObj::writeBackReferences(QObject *object)
+{
+    if (QObject *earlier = object->property(modelItemObjectName).value<QObject *>()) {
+        QVariantList nodes = object->property(modelItemObjectsName).toList();
+        if (nodes.isEmpty())
+            nodes.append(nodeVariant(earlier));
+        nodes.append(nodeVariant(this));
+        object->setProperty(modelItemObjectsName, nodes);
+    }
+    object->setProperty(modelItemObjectName, nodeVariant(this));
+}
+
+void ItemObj::dropBackReferences(QObject *object)
+{
+    // A reader of the back-references must never reach a freed node; the latest node still
+    // alive takes over modelItemObject.
+    QVariantList nodes = object->property(modelItemObjectsName).toList();
+    const auto gone = std::remove_if(nodes.begin(), nodes.end(), [this](const QVariant &v) {
+        return v.value<QObject *>() == this;
+    });
+    const bool listed = gone != nodes.end();
+    nodes.erase(gone, nodes.end());
+    if (listed)
+        object->setProperty(modelItemObjectsName, nodes.isEmpty() ? QVariant() : QVariant(nodes));
+    if (object->property(modelItemObjectName).value<QObject *>() == this)
+        object->setProperty(modelItemObjectName, nodes.isEmpty() ? QVariant() : nodes.last());
+}
+
+QObject *ItemObj::object() const
+{
+    return d->boundObject;
+}
+
+void ItemObj::setFlags(int column, Qt::ItemFlags flags)
+{
+    d->columnFlags.insert(column, flags);
+}
+
+QVariant ItemObj::data(int column, int role) const
+{
+    QObject *object = d->boundObject;
+    if (!object)
+        return QVariant();
+    if (role == Qt::UserRole)
+        return nodeVariant(object);
+    if (!d->modelDataMethod.isValid())
+        return Item::data(column, role);
+    QVariant answer;
+    d->modelDataMethod.invoke(object, Qt::AutoConnection, Q_RETURN_ARG(QVariant, answer),
+                              Q_ARG(int, column), Q_ARG(int, role));
+    return answer;
+}
+
+Qt::ItemFlags ItemObj::flags(int column) const
+{
+    const auto set = d->columnFlags.constFind(column);
+    if (set != d->columnFlags.constEnd())
+        return *set;
+    const Qt::ItemFlags editable = Qt::ItemIsEditable | Qt::ItemIsEnabled;
+    if (column != 0)
+        return editable;
+    const QObject *object = d->boundObject;
+    if (!object)
+        return editable | Qt::ItemIsSelectable;
+    const QVariant declared = object->property("itemFlags");
+    if (declared.isValid())
+        return Qt::ItemFlags(declared.toInt());
+    return editable | Qt::ItemIsSelectable;
+}
+
+} // namespace Road
