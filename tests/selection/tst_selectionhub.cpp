@@ -486,16 +486,23 @@ void TestSelectionHub::selectedObjectDestroyed()
 
 void TestSelectionHub::kernelTeardownWithSelections()
 {
+    // Selected first, so that the map deletes it first and announces the change while the
+    // other symbols are still selected.
+    symbolFor(f.scene, nullptr)->setSelected(true);
     // A plug-in stand-in: a child of the kernel, deleted while the services still exist,
     // taking its map objects and their symbols with it.
     auto *plugin = new QObject(f.kernel.get());
     auto *m1 = new MapObject(QStringLiteral("m1"), f.scene, false, plugin);
     auto *m2 = new MapObject(QStringLiteral("m2"), f.scene, true, plugin);
+    // Objects whose symbols stay on the map after them: the symbols' item data then points at
+    // nothing, so the hub must not run when the map's destruction deselects them.
+    auto *leaver = new BoundObject(QStringLiteral("leaver"), plugin);
+    QGraphicsRectItem *leftSymbol = symbolFor(f.scene, leaver);
     // A bound object that is its own symbol dies with the map.
     auto *symbol = new SymbolObject;
     f.scene->addItem(symbol);
     QPointer<SymbolObject> symbolGuard(symbol);
-    f.model->addObjects(QStringLiteral("Map"), {m1, m2, symbol});
+    f.model->addObjects(QStringLiteral("Map"), {m1, m2, leaver, symbol});
     for (auto &view : f.views)
         view->expandAll();
 
@@ -503,8 +510,9 @@ void TestSelectionHub::kernelTeardownWithSelections()
     symbolFor(f.scene, d1)->setSelected(true);
     symbol->setSelected(true);
     m2->item->setSelected(true);
-    QCOMPARE(f.scene->selectedItems().size(), 4);
-    QCOMPARE(sorted(f.sharedIndexes()), sorted(f.rows({m1, d1, symbol, m2})));
+    leftSymbol->setSelected(true);
+    QCOMPARE(f.scene->selectedItems().size(), 6);
+    QCOMPARE(sorted(f.sharedIndexes()), sorted(f.rows({m1, d1, symbol, m2, leaver})));
     {
         const HeldKey held(f.views.at(1)->windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
         f.clickInView(1, d2, QItemSelectionModel::Select);
