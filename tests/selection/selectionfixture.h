@@ -252,11 +252,12 @@ public:
     std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
 };
 
-// Selection lists compare sorted, repeats kept: selection models promise no order of indexes.
-inline QModelIndexList sorted(QModelIndexList indexes)
+// Lists compare sorted, repeats kept: selection models and scenes promise no order.
+template<typename T>
+QList<T> sorted(QList<T> list)
 {
-    std::sort(indexes.begin(), indexes.end());
-    return indexes;
+    std::sort(list.begin(), list.end());
+    return list;
 }
 
 #endif // ROAD_TESTS_SELECTIONFIXTURE_H

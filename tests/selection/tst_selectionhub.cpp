@@ -423,6 +423,14 @@ void TestSelectionHub::feedbackFromMapObjects()
     QVERIFY(d1->isSelected());
     QCOMPARE(f.sharedIndexes(), f.rows({m1}));
     QCOMPARE(f.viewIndexes(0), f.rows({m1}));
+
+    // Adding with Control held: the map's selection grows and replaces the shared one.
+    const HeldKey held(f.views.at(1)->windowHandle(), Qt::Key_Control, Qt::ControlModifier);
+    f.clickInView(1, m2, QItemSelectionModel::Select);
+    QVERIFY(m1->isSelected() && m2->isSelected());
+    QCOMPARE(sorted(f.scene->selectedItems()), sorted(QList<QGraphicsItem*>{m1->item, m2->item}));
+    QCOMPARE(sorted(f.sharedIndexes()), sorted(f.rows({m1, m2})));
+    QCOMPARE(sorted(f.viewIndexes(0)), sorted(f.rows({m1, m2})));
 }
 
 void TestSelectionHub::selectionList()
