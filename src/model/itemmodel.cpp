@@ -25,8 +25,11 @@ ItemModel::ItemModel(QObject *parent)
     : QAbstractItemModel(parent)
     , root(new Item(this))
 {
-    // Lets queued connections and script engines receive objectSelectionChanged.
+    // Script engines refuse to call methods whose types the meta-type system does not know, and
+    // queued connections cannot carry them.
     qRegisterMetaType<QItemSelectionModel::SelectionFlags>();
+    qRegisterMetaType<Item *>();
+    qRegisterMetaType<ItemObj *>();
 }
 
 ItemModel::~ItemModel()
@@ -170,6 +173,7 @@ bool ItemModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int, 
 bool ItemModel::removeRows(int row, int count, const QModelIndex &parent)
 {
     Item *node = parent.isValid() ? nodeOf(parent) : root;
+    // Rows under a node that has left the model left with it, announced once already.
     if (!node || !contains(node))
         return false;
     const QObjectList children = node->children();

@@ -18,8 +18,9 @@ ItemModel::Item::Item(ItemModel *model)
 
 ItemModel::Item::~Item()
 {
-    // A node dying while attached takes its own row out first; one whose parent is being
-    // destroyed (the parent no longer casts to a node) goes silently with that subtree.
+    // A node dying while attached takes its own row out first. One whose parent is being
+    // destroyed (the parent no longer casts to a node) goes silently with that subtree, and so
+    // does one whose parent has left the model: removeRows takes no such parent.
     Item *up = parent();
     if (up && ownerModel)
         ownerModel->removeRow(up->children().indexOf(this), ownerModel->indexOf(up));

@@ -4,6 +4,7 @@
 
 #include <QtCore/QSortFilterProxyModel>
 #include <QtCore/QStringListModel>
+#include <QtScript/QScriptEngine>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QTreeView>
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void cleanup();
 
     void metaObjects();
+    void scriptDrivesTheModel();
     void sectionPaths_data();
     void sectionPaths();
     void pathWalksIntoObjectRows();
@@ -67,6 +69,7 @@ private Q_SLOTS:
     void removeAllSections();
     void nodeDestruction();
     void teardownIsSilent();
+    void detachedNodeOutlivesModel();
     void selectionRequest();
 
 private:
@@ -122,10 +125,16 @@ void ItemModelTest::metaObjects()
         "removeSection(QString)",
         "removeAllSections()",
     }));
-    QCOMPARE(meta.method(meta.indexOfMethod("item(QModelIndex)")).typeName(),
-             "Road::ItemModel::Item*");
-    QCOMPARE(meta.method(meta.indexOfMethod("addObject(QObject*,QObject*)")).typeName(),
-             "Road::ItemObj*");
+    // Known to the meta-type system under those names, so scripts can call them.
+    const QMetaMethod item = meta.method(meta.indexOfMethod("item(QModelIndex)"));
+    QCOMPARE(item.typeName(), "Road::ItemModel::Item*");
+    QCOMPARE(QMetaType::typeName(item.returnType()), "Road::ItemModel::Item*");
+    const QMetaMethod addObject = meta.method(meta.indexOfMethod("addObject(QObject*,QObject*)"));
+    QCOMPARE(addObject.typeName(), "Road::ItemObj*");
+    QCOMPARE(QMetaType::typeName(addObject.returnType()), "Road::ItemObj*");
+    const QMetaMethod selection = meta.method(meta.indexOfSignal(
+            "objectSelectionChanged(QModelIndex,QItemSelectionModel::SelectionFlags)"));
+    QCOMPARE(QMetaType::typeName(selection.parameterType(1)), "QItemSelectionModel::SelectionFlags");
     QCOMPARE(meta.propertyCount() - meta.propertyOffset(), 1);
     const QMetaProperty sections = meta.property(meta.propertyOffset());
     QCOMPARE(sections.name(), "sections");
@@ -133,19 +142,48 @@ void ItemModelTest::metaObjects()
     QVERIFY(!sections.isWritable());
     QVERIFY(!sections.hasNotifySignal());
 
-    const QMetaObject &item = ItemModel::Item::staticMetaObject;
-    QCOMPARE(item.className(), "Road::ItemModel::Item");
-    QCOMPARE(methodSignatures(item),
+    const QMetaObject &node = ItemModel::Item::staticMetaObject;
+    QCOMPARE(node.className(), "Road::ItemModel::Item");
+    QCOMPARE(methodSignatures(node),
              QStringList({"dataChanged()", "setSelected(bool)", "modelIndex(int)", "modelIndex()"}));
-    QCOMPARE(item.method(item.methodOffset()).access(), QMetaMethod::Private);
-    QCOMPARE(item.method(item.methodOffset() + 1).access(), QMetaMethod::Private);
+    QCOMPARE(node.method(node.methodOffset()).access(), QMetaMethod::Private);
+    QCOMPARE(node.method(node.methodOffset() + 1).access(), QMetaMethod::Private);
 
     QCOMPARE(Road::ItemObj::staticMetaObject.className(), "Road::ItemObj");
-    QCOMPARE(Road::ItemObj::staticMetaObject.methodCount(), item.methodCount());
+    QCOMPARE(Road::ItemObj::staticMetaObject.methodCount(), node.methodCount());
     QObject *section = model->addSection(QStringLiteral("S"));
     QCOMPARE(section->metaObject()->className(), "Road::ItemModel::Item");
     QVERIFY(qobject_cast<ItemModel::Item *>(section));
     QVERIFY(!qobject_cast<Road::ItemObj *>(section));
+}
+
+void ItemModelTest::scriptDrivesTheModel()
+{
+    // Scripts know nothing but names: methods, overloads, return types and properties.
+    RowObject object(QStringLiteral("A1"));
+    QScriptEngine engine;
+    engine.globalObject().setProperty(QStringLiteral("model"), engine.newQObject(model.get()));
+    engine.globalObject().setProperty(QStringLiteral("obj"), engine.newQObject(&object));
+    const QScriptValue result = engine.evaluate(QStringLiteral(R"(
+        model.addSection("Empty");
+        var zone = model.addSection("Zone/North");
+        var node = model.addObject(obj, zone);
+        model.addObjects("Zone", [obj, obj]);
+        zone.objectName = "north";
+        node.objectName = "bound";
+        var seen = [model.sections.join(","), model.rowCount(model.index(1, 0)),
+                    model.data(model.index(1, 0)),
+                    model.item(model.index(0, 0, model.index(0, 0, model.index(1, 0)))).objectName];
+        model.removeObject("Zone", obj);
+        model.removeObject(zone, obj);
+        seen.push(model.rowCount(model.index(1, 0)), model.rowCount(model.index(0, 0, model.index(1, 0))));
+        seen.join("|");
+    )"));
+    QVERIFY2(!engine.hasUncaughtException(), qPrintable(result.toString()));
+    QCOMPARE(result.toString(), QStringLiteral("Empty,Zone|3|Zone(3)|bound|2|0"));
+    // The script held the very nodes.
+    QCOMPARE(model->item(model->index(0, 0, model->index(1, 0)))->objectName(), QStringLiteral("north"));
+    QCOMPARE(model->rowCount(model->index(0, 0, model->index(1, 0))), 0);
 }
 
 void ItemModelTest::sectionPaths_data()
@@ -524,6 +562,26 @@ void ItemModelTest::teardownIsSilent()
     QCOMPARE(about.count(), 0);
     QCOMPARE(removed.count(), 0);
     QCOMPARE(reset.count(), 0);
+    QVERIFY(!object.property("modelItemObject").isValid());
+}
+
+void ItemModelTest::detachedNodeOutlivesModel()
+{
+    // The kernel deletes the model later; nodes it detached just before may still be waiting
+    // for their own deferred deletion then, and their bound objects may still signal them.
+    RowObject object(QStringLiteral("o"));
+    model->addObjects(QStringLiteral("S"), {&object});
+    QPointer<ItemModel::Item> node = model->item(model->index(0, 0, model->index(0, 0)));
+    QVERIFY(model->removeRows(0, 1, model->index(0, 0)));
+    tester.reset();
+    model.reset();
+    QVERIFY(node);
+    QVERIFY(!node->modelIndex().isValid());
+    object.change();
+    QVERIFY(QMetaObject::invokeMethod(node, "setSelected", Q_ARG(bool, true)));
+    QCOMPARE(node->data(0, Qt::DisplayRole), QVariant(QStringLiteral("o")));
+    processDeferredDeletes();
+    QVERIFY(!node);
     QVERIFY(!object.property("modelItemObject").isValid());
 }
 

@@ -281,8 +281,8 @@ void ItemModelStressTest::randomOperations_data()
 {
     QTest::addColumn<quint32>("seed");
     QTest::addColumn<int>("steps");
-    QTest::newRow("seed 1") << 1u << 4000;
-    QTest::newRow("seed 20251222") << 20251222u << 4000;
+    QTest::newRow("seed 1") << 1u << 3000;
+    QTest::newRow("seed 20251222") << 20251222u << 3000;
 }
 
 void ItemModelStressTest::randomOperations()

@@ -12,8 +12,6 @@
 using Road::ItemModel;
 using Road::ItemObj;
 
-Q_DECLARE_METATYPE(RowObject *)
-
 namespace {
 
 void processDeferredDeletes()
@@ -164,11 +162,19 @@ void ObjectBindingTest::changeNoticeWithChildRows()
     QCOMPARE(spy.at(0).at(0).toModelIndex(), model->index(1, 0, sectionIndex()));
     QCOMPARE(spy.at(0).at(1).toModelIndex(), model->index(1, 2, sectionIndex()));
 
-    // A child object without modelProperty announces its own row only.
+    // Without modelProperty a row announces itself only, child rows or not.
     spy.clear();
     child.change();
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toModelIndex(), model->index(0, 0, rowIndex));
+    RowObject parent(QStringLiteral("parent"));
+    new RowObject(QStringLiteral("kid"), &parent);
+    model->addObjects(QStringLiteral("S"), {&parent});
+    spy.clear();
+    parent.change();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toModelIndex(), model->index(2, 0, sectionIndex()));
+    QCOMPARE(spy.at(0).at(1).toModelIndex(), model->index(2, 2, sectionIndex()));
 }
 
 void ObjectBindingTest::rowData()
@@ -419,7 +425,6 @@ void ObjectBindingTest::addObjects()
 {
     RowObject a(QStringLiteral("a"));
     RowObject b(QStringLiteral("b"));
-    a.setParent(nullptr);
     new RowObject(QStringLiteral("a-child"), &a);
     model->addObjects(QStringLiteral("S"), {&a});
     QSignalSpy about(model.get(), &QAbstractItemModel::rowsAboutToBeInserted);
