@@ -175,6 +175,9 @@ public:
         QVERIFY(model);
         shared = kernel->selectionModel();
         scene = kernel->graphicsScene();
+        // Only the views' proxies get a tester here: the item model answers rowCount() for
+        // columns 1 and 2 by design, which the tester reads as a fault (its own tests filter
+        // that one complaint).
         for (int i = 0; i < viewCount; ++i)
             addView();
     }

@@ -329,7 +329,10 @@ void TestSelectionHub::mapDrivesTrees()
 {
     auto *unbound = make<BoundObject>(QStringLiteral("not in the tree"));
     QGraphicsRectItem *forD1 = symbolFor(f.scene, d1);
-    QGraphicsRectItem *forD2 = symbolFor(f.scene, d2);
+    // Held as a pointer of the object's own class, not as QObject*.
+    QGraphicsRectItem *forD2 = symbolFor(f.scene, nullptr);
+    forD2->setData(0, QVariant::fromValue(d2));
+    QVERIFY(forD2->data(0).userType() != QMetaType::QObjectStar);
     QGraphicsRectItem *withoutObject = symbolFor(f.scene, nullptr);
     QGraphicsRectItem *withNumber = symbolFor(f.scene, nullptr);
     withNumber->setData(0, 42);
