@@ -1,7 +1,6 @@
 #include "selectionfixture.h"
 
 #include <QtCore/QPointer>
-#include <QtCore/QScopeGuard>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QGraphicsObject>
 
