@@ -1,13 +1,17 @@
 #ifndef ROAD_TESTS_MODALDRIVER_H
 #define ROAD_TESTS_MODALDRIVER_H
 
-// Answers the modal dialogs a test provokes, one step per dialog in the order given: a timer
-// finds QApplication::activeModalWidget(), records what it shows, and the next step fills and
-// closes it. A dialog beyond the steps is recorded as unexpected and rejected.
+// Answers the modal widgets a test provokes, in the order given. Every few milliseconds a timer
+// looks at QApplication::activeModalWidget(); when it is visible and of the class the next step
+// waits for, that step gets it. A step that opens a further modal widget must queue that
+// (QTimer::singleShot), since the timer does not fire again while a step runs. Every widget
+// handed to a step is recorded in `seen`. A modal widget that no step takes within three seconds
+// fails the test and is closed, so that a broken test ends instead of hanging.
 
 #include "wallet/authdlg.h"
 
 #include <QtCore/QTimer>
+#include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialogButtonBox>
@@ -20,29 +24,40 @@
 class ModalDriver : public QObject
 {
 public:
-    using Step = std::function<void(QDialog *)>;
+    using Step = std::function<void(QWidget *)>;
 
+    // Widgets whose parent is not expectedParent are marked so in `seen`.
     explicit ModalDriver(QWidget *expectedParent = nullptr)
         : m_expectedParent(expectedParent)
     {
-        m_timer.setInterval(10);
         connect(&m_timer, &QTimer::timeout, this, &ModalDriver::poll);
-        m_timer.start();
+        m_timer.start(10);
     }
 
-    ModalDriver &then(const Step &step)
+    // The next modal widget of that class goes to the step.
+    ModalDriver &expect(const char *className, const Step &step)
     {
-        m_steps.append(step);
+        m_steps.append({className, step});
         return *this;
     }
 
-    // One entry per dialog: "AuthDlg", or a message box as "title [icon] text".
+    // The next modal dialog, whatever its class, goes to the step.
+    ModalDriver &then(const Step &step) { return expect("QDialog", step); }
+
+    int pending() const { return m_steps.size(); }
+
+    // One entry per widget handed to a step: its class name, or a message box as
+    // "title [icon] text", followed by " (wrong parent)" when its parent is not the expected one.
     QStringList seen;
-    int pendingSteps() const { return m_steps.size(); }
+
+    static void clickButton(QWidget *dialog, QDialogButtonBox::StandardButton which)
+    {
+        dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(which)->click();
+    }
 
     static Step fillAuth(const QString &user, const QString &password)
     {
-        return [=](QDialog *dialog) {
+        return [=](QWidget *dialog) {
             dialog->findChild<QComboBox *>(QStringLiteral("user"))->setEditText(user);
             dialog->findChild<QLineEdit *>(QStringLiteral("password"))->setText(password);
             clickButton(dialog, QDialogButtonBox::Ok);
@@ -51,58 +66,72 @@ public:
 
     static Step cancelAuth()
     {
-        return [](QDialog *dialog) { clickButton(dialog, QDialogButtonBox::Cancel); };
+        return [](QWidget *dialog) { clickButton(dialog, QDialogButtonBox::Cancel); };
     }
 
     static Step answer(QMessageBox::StandardButton button)
     {
-        return [=](QDialog *dialog) {
+        return [=](QWidget *dialog) {
             auto *box = qobject_cast<QMessageBox *>(dialog);
             if (box && box->button(button))
                 box->button(button)->click();
             else
-                dialog->reject();
+                close(dialog);
         };
     }
 
 private:
-    static void clickButton(QDialog *dialog, QDialogButtonBox::StandardButton button)
+    static void close(QWidget *modal)
     {
-        auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-        if (qobject_cast<AuthDlg *>(dialog) && buttons)
-            buttons->button(button)->click();
-        else
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
             dialog->reject();
+        else
+            modal->close();
     }
 
-    void poll()
+    QString describe(QWidget *modal) const
     {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        // A new dialog may reuse the address of the last one; the mark tells them apart.
-        if (!dialog || dialog->property("modalDriverSeen").toBool())
-            return;
-        dialog->setProperty("modalDriverSeen", true);
-        QString entry = QString::fromLatin1(dialog->metaObject()->className());
-        if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+        QString entry = QString::fromLatin1(modal->metaObject()->className());
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             entry = QStringLiteral("%1 [%2] %3")
                         .arg(box->windowTitle(),
                              box->icon() == QMessageBox::Critical ? QStringLiteral("critical") : QStringLiteral("other"),
                              box->text());
         }
-        if (dialog->parentWidget() != m_expectedParent)
+        if (modal->parentWidget() != m_expectedParent)
             entry += QStringLiteral(" (wrong parent)");
-        seen.append(entry);
-        if (m_steps.isEmpty()) {
-            seen.append(QStringLiteral("unexpected"));
-            dialog->reject();
+        return entry;
+    }
+
+    void poll()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) {
+            m_idlePolls = 0;
             return;
         }
-        m_steps.takeFirst()(dialog);
+        if (!m_steps.isEmpty() && modal->inherits(m_steps.first().first)) {
+            m_idlePolls = 0;
+            seen.append(describe(modal));
+            const Step step = m_steps.takeFirst().second;
+            step(modal);
+            return;
+        }
+        if (++m_idlePolls < 300)
+            return;
+        m_idlePolls = 0;
+        seen.append(describe(modal) + QStringLiteral(" unexpected"));
+        QTest::qFail(qPrintable(QStringLiteral("unexpected modal %1 \"%2\"")
+                                    .arg(QString::fromLatin1(modal->metaObject()->className()),
+                                         modal->windowTitle())),
+                     __FILE__, __LINE__);
+        close(modal);
     }
 
     QWidget *m_expectedParent;
     QTimer m_timer;
-    QList<Step> m_steps;
+    QList<QPair<const char *, Step>> m_steps;
+    int m_idlePolls = 0;
 };
 
 #endif // ROAD_TESTS_MODALDRIVER_H

@@ -328,7 +328,7 @@ void TstUserWallet::wrongPasswordsThenCancel()
     QCOMPARE(wallet.lastError(), UserWallet::InteractiveUnlockCanceled);
     const QString auth = QStringLiteral("AuthDlg");
     QCOMPARE(driver.seen, QStringList({auth, incorrect, auth, incorrect, auth, incorrect, auth}));
-    QCOMPARE(driver.pendingSteps(), 0);
+    QCOMPARE(driver.pending(), 0);
     QVERIFY(wallet.isLocked());
 
     // The pause: no dialog at all.

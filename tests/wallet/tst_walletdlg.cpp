@@ -1,3 +1,4 @@
+#include "modaldriver.h"
 #include "wallet/walletdlg.h"
 
 #include <road/userwallet.h>
@@ -25,57 +26,6 @@
 namespace {
 
 const QString mask = QStringLiteral("*******");
-
-// Handles the modal widgets of a test in the order they are expected to appear: every few
-// milliseconds it looks at QApplication::activeModalWidget() and, when that is of the class the
-// next step waits for, hands it to the step. A step that opens a further modal widget must queue
-// that (QTimer::singleShot), since this timer does not fire again while a step runs. A modal
-// widget that nobody handles is failed and closed, so that a broken test ends instead of hanging.
-class ModalDriver : public QObject
-{
-public:
-    using Step = std::function<void(QWidget *)>;
-
-    ModalDriver()
-    {
-        connect(&timer, &QTimer::timeout, this, &ModalDriver::poll);
-        timer.start(10);
-    }
-
-    void expect(const char *className, const Step &step) { steps.append({className, step}); }
-    int pending() const { return steps.size(); }
-
-private:
-    void poll()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) {
-            idlePolls = 0;
-            return;
-        }
-        if (!steps.isEmpty() && modal->inherits(steps.first().first)) {
-            idlePolls = 0;
-            const Step step = steps.takeFirst().second;
-            step(modal);
-            return;
-        }
-        if (++idlePolls < 300)
-            return;
-        idlePolls = 0;
-        QTest::qFail(qPrintable(QStringLiteral("unexpected modal %1 \"%2\"")
-                                    .arg(QString::fromLatin1(modal->metaObject()->className()),
-                                         modal->windowTitle())),
-                     __FILE__, __LINE__);
-        if (auto *dialog = qobject_cast<QDialog *>(modal))
-            dialog->reject();
-        else
-            modal->close();
-    }
-
-    QList<QPair<const char *, Step>> steps;
-    QTimer timer;
-    int idlePolls = 0;
-};
 
 QTableWidget *table(QWidget *dialog)
 {
@@ -137,23 +87,10 @@ void typeName(QTableWidget *content, int row, const QString &name)
     QTRY_COMPARE(content->item(row, 0)->text(), name);
 }
 
-void clickButton(QWidget *dialog, QDialogButtonBox::StandardButton which)
-{
-    dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(which)->click();
-}
-
 // Answers the unlock dialog with the credentials, or cancels it when `user` is null.
 ModalDriver::Step answerAuth(const QString &user, const QString &password)
 {
-    return [user, password](QWidget *modal) {
-        if (user.isNull()) {
-            clickButton(modal, QDialogButtonBox::Cancel);
-            return;
-        }
-        modal->findChild<QComboBox *>(QStringLiteral("user"))->setEditText(user);
-        modal->findChild<QLineEdit *>(QStringLiteral("password"))->setText(password);
-        clickButton(modal, QDialogButtonBox::Ok);
-    };
+    return user.isNull() ? ModalDriver::cancelAuth() : ModalDriver::fillAuth(user, password);
 }
 
 // Checks a critical message box and closes it with OK.
@@ -539,7 +476,7 @@ QStringList TestWalletDlg::storedNames(UserWallet &wallet)
         driver.expect("AuthDlg", answerAuth(QStringLiteral("op"), QStringLiteral("pw")));
     driver.expect("WalletDlg", [&names](QWidget *editor) {
         names = column(editor, 0);
-        clickButton(editor, QDialogButtonBox::Cancel);
+        ModalDriver::clickButton(editor, QDialogButtonBox::Cancel);
     });
     wallet.open(&host);
     return names;
@@ -594,7 +531,7 @@ void TestWalletDlg::openEditsAndStores()
     driver.expect("QInputDialog", answerPassword(QString(), QStringLiteral("nameless")));
     driver.expect("WalletDlg", [](QWidget *editor) {
         QCOMPARE(table(editor)->item(4, 1)->data(Qt::UserRole).toString(), QStringLiteral("nameless"));
-        clickButton(editor, QDialogButtonBox::Ok);
+        ModalDriver::clickButton(editor, QDialogButtonBox::Ok);
     });
     wallet.open(&host);
     QCOMPARE(driver.pending(), 0);
@@ -625,7 +562,7 @@ void TestWalletDlg::openCancelLeavesFileUnchanged()
     driver.expect("QInputDialog", answerPassword(QStringLiteral("a"), QStringLiteral("changed")));
     driver.expect("WalletDlg", [](QWidget *editor) {
         QCOMPARE(table(editor)->item(0, 1)->data(Qt::UserRole).toString(), QStringLiteral("changed"));
-        clickButton(editor, QDialogButtonBox::Cancel);
+        ModalDriver::clickButton(editor, QDialogButtonBox::Cancel);
     });
     wallet.open(&host);
     QCOMPARE(driver.pending(), 0);
@@ -720,7 +657,7 @@ void TestWalletDlg::openWriteFailureReported()
         } else {
             QVERIFY(QFile::remove(path));
             QVERIFY(QDir().mkdir(path));
-            clickButton(editor, QDialogButtonBox::Ok);
+            ModalDriver::clickButton(editor, QDialogButtonBox::Ok);
         }
     });
     if (changeAuth) {
@@ -728,7 +665,7 @@ void TestWalletDlg::openWriteFailureReported()
             QVERIFY(modal->parentWidget() && modal->parentWidget()->inherits("WalletDlg"));
             answerAuth(QStringLiteral("other"), QStringLiteral("pw2"))(modal);
         });
-        driver.expect("WalletDlg", [](QWidget *editor) { clickButton(editor, QDialogButtonBox::Ok); });
+        driver.expect("WalletDlg", [](QWidget *editor) { ModalDriver::clickButton(editor, QDialogButtonBox::Ok); });
     }
     driver.expect("QMessageBox", expectCritical(&host, QStringLiteral("Error"), expectedText));
     wallet.open(&host);
