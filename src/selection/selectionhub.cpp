@@ -33,10 +33,16 @@ QModelIndex rowOfObject(const QAbstractItemModel *model, const QObject *object)
     if (!node)
         return QModelIndex();
     const QModelIndex index = node->modelIndex(0);
-    // A node already taken out of the tree keeps its back-reference until its deferred deletion,
-    // and its index would pass for a top-level row that outlives the node in the selection.
-    if (index.model() != model || model->index(index.row(), 0, model->parent(index)) != index)
+    if (index.model() != model)
         return QModelIndex();
+    // A node already taken out of the tree (itself, or a section above it) keeps its
+    // back-reference until its deferred deletion; its index would pass for a row that outlives
+    // the node in the selection. Only a node whose every ancestor is where the model finds it
+    // is still in the tree.
+    for (QModelIndex up = index; up.isValid(); up = model->parent(up)) {
+        if (model->index(up.row(), 0, model->parent(up)) != up)
+            return QModelIndex();
+    }
     return index;
 }
 

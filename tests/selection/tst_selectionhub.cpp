@@ -66,6 +66,7 @@ private Q_SLOTS:
     void feedbackFromMapObjects_data();
     void feedbackFromMapObjects();
     void selectionList();
+    void removedRowIsNeverSelected_data();
     void removedRowIsNeverSelected();
     void selectedObjectDestroyed();
     void kernelTeardownWithSelections();
@@ -460,9 +461,19 @@ void TestSelectionHub::selectionList()
     QCOMPARE(expected.count(d1), 1);
 }
 
+void TestSelectionHub::removedRowIsNeverSelected_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("row under the cleared section") << "Detectors";
+    QTest::newRow("row two sections below it") << "Detectors/North/Ring";
+}
+
 void TestSelectionHub::removedRowIsNeverSelected()
 {
-    QGraphicsRectItem *symbol = symbolFor(f.scene, d1);
+    QFETCH(QString, path);
+    auto *object = make<BoundObject>(QStringLiteral("deep"));
+    f.model->addObjects(path, {object});
+    QGraphicsRectItem *symbol = symbolFor(f.scene, object);
     // The rows go, and their nodes wait for the event loop with the back-references still set.
     f.model->clearSection(QStringLiteral("Detectors"));
     QCOMPARE(f.model->rowCount(f.model->index(0, 0)), 0);
