@@ -5,6 +5,7 @@
 #include <QtCore/QMetaMethod>
 #include <QtCore/QMetaProperty>
 #include <QtCore/QPointer>
+#include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
@@ -76,6 +77,8 @@ private Q_SLOTS:
     void loadErrorsAreShownAndDoNotStopLoading();
     void nearestPluginDirectoryWins_data();
     void nearestPluginDirectoryWins();
+    void applicationDirectoryIsSearchedSecond_data();
+    void applicationDirectoryIsSearchedSecond();
     void additionalPathExtendsSearchPath();
     void getWidgetThroughMetaObject();
     void objectClassName();
@@ -370,6 +373,42 @@ void TestKernel::nearestPluginDirectoryWins()
     auto kernel = kernelIn(tmp->filePath(cwd));
     QCOMPARE(kernel->plugins().size(), 1);
     QCOMPARE(kernel->plugins().first()->property("origin").toString(), origin);
+}
+
+void TestKernel::applicationDirectoryIsSearchedSecond_data()
+{
+    QTest::addColumn<QString>("appPlugins");
+    QTest::addColumn<QString>("workPlugins");
+    QTest::addColumn<QString>("loaded");
+
+    QTest::newRow("none anywhere") << "" << "" << "";
+    QTest::newRow("beside the program") << "app/bin" << "" << "TwinPlugin first\n";
+    QTest::newRow("below an ancestor of the program") << "app" << "" << "TwinPlugin first\n";
+    QTest::newRow("the working directory wins") << "app/bin" << "work" << "TwinPlugin second\n";
+}
+
+void TestKernel::applicationDirectoryIsSearchedSecond()
+{
+    QFETCH(QString, appPlugins);
+    QFETCH(QString, workPlugins);
+    QFETCH(QString, loaded);
+
+    // The probe, copied into a folder of ours, makes that folder the application directory.
+    QVERIFY(QDir().mkpath(tmp->filePath(QStringLiteral("app/bin"))));
+    const QString probe = tmp->filePath(QStringLiteral("app/bin/kernelprobe"));
+    QVERIFY(QFile::copy(QStringLiteral(ROAD_KERNEL_PROBE), probe));
+    if (!appPlugins.isEmpty())
+        makePlugins(tmp->filePath(appPlugins), {{"twinfirst", QStringLiteral("far.so")}});
+    if (!workPlugins.isEmpty())
+        makePlugins(tmp->filePath(workPlugins), {{"twinsecond", QStringLiteral("near.so")}});
+
+    QProcess process;
+    process.setWorkingDirectory(tmp->filePath(QStringLiteral("work")));
+    process.start(probe, {tmp->filePath(QStringLiteral("settings"))});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardOutput()), loaded);
 }
 
 void TestKernel::additionalPathExtendsSearchPath()
