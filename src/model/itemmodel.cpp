@@ -254,8 +254,8 @@ void ItemModel::addObjects(const QString &sectionName, const QObjectList &object
         return;
     const int first = node->children().size();
     beginInsertRows(indexOf(node), first, first + bound.size() - 1);
-    for (QObject *object : qAsConst(bound))
-        new ItemObj(node, object);
+    for (const QPointer<QObject> &object : guarded(bound))
+        bindAnnouncedRow(node, object);
     endInsertRows();
 }
 
@@ -315,8 +315,8 @@ void ItemModel::refreshObject(const QString &sectionName, QObject *object)
     if (children.isEmpty())
         return;
     beginInsertRows(nodeIndex, 0, children.size() - 1);
-    for (QObject *child : qAsConst(children))
-        new ItemObj(node, child);
+    for (const QPointer<QObject> &child : guarded(children))
+        bindAnnouncedRow(node, child);
     endInsertRows();
 }
 

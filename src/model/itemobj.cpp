@@ -55,6 +55,22 @@ bool isBoundOnPath(const ItemModel::Item *node, const QObject *object)
     return false;
 }
 
+QVector<QPointer<QObject>> guarded(const QObjectList &objects)
+{
+    QVector<QPointer<QObject>> list;
+    list.reserve(objects.size());
+    for (QObject *object : objects)
+        list.append(object);
+    return list;
+}
+
+void bindAnnouncedRow(ItemModel::Item *parent, const QPointer<QObject> &object)
+{
+    auto *row = new ItemObj(parent, object.data());
+    if (!object)
+        row->deleteLater();
+}
+
 ItemObj::ItemObj(ItemModel::Item *parent, QObject *object)
     : Item(parent)
     , d(new ItemObjPrivate)
@@ -72,13 +88,16 @@ ItemObj::ItemObj(ItemModel::Item *parent, QObject *object)
     d->modelDataMethod = methodNamed(meta, "modelData(int,int)");
     writeBackReferences(object);
 
-    const QObjectList children = object->children();
-    for (QObject *child : children) {
-        if (!isPythonQtObject(child) && !isBoundOnPath(this, child))
+    // Looked up before any code of the object's children runs: it may destroy the object.
+    const QMetaMethod probe = methodNamed(meta, "modelProperty(int,int,int)");
+
+    // Child rows are part of the row being announced: a child destroyed meanwhile gets none.
+    const QVector<QPointer<QObject>> children = guarded(object->children());
+    for (const QPointer<QObject> &child : children) {
+        if (child && !isPythonQtObject(child) && !isBoundOnPath(this, child))
             new ItemObj(this, child);
     }
 
-    const QMetaMethod probe = methodNamed(meta, "modelProperty(int,int,int)");
     if (!probe.isValid())
         return;
     // The object's own code runs here and might destroy it, so the guarded pointer is read.

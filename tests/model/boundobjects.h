@@ -2,6 +2,7 @@
 #define BOUNDOBJECTS_H
 
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QVariant>
 
 // Bound objects for the model tests. The model reaches them only by name, like a plug-in's.
@@ -81,6 +82,44 @@ public:
 Q_SIGNALS:
     void stateChanged(const QObject *source);
     void changed();
+};
+
+// Tells of changes with both forms of stateChanged: only the one without argument is used.
+class BothStateSignalsObject : public QObject
+{
+    Q_OBJECT
+
+public:
+    void change() { Q_EMIT stateChanged(); }
+    void changeOther() { Q_EMIT stateChanged(this); }
+
+Q_SIGNALS:
+    void stateChanged();
+    void stateChanged(const QObject *source);
+};
+
+// Deletes another object the first time the model asks it for extra rows, as a plug-in may
+// when its own bookkeeping runs; it declares no extra row itself.
+class SaboteurObject : public RowObject
+{
+    Q_OBJECT
+
+public:
+    explicit SaboteurObject(QObject *victim, QObject *parent = nullptr)
+        : RowObject(QStringLiteral("saboteur"), parent)
+        , m_victim(victim)
+    {
+    }
+
+public Q_SLOTS:
+    QVariant modelProperty(int, int, int)
+    {
+        delete m_victim.data();
+        return QVariant();
+    }
+
+private:
+    QPointer<QObject> m_victim;
 };
 
 // Tells of changes with changed() only.

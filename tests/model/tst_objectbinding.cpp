@@ -54,6 +54,7 @@ private Q_SLOTS:
     void backReferences();
     void backReferencesFollowDeadNodes();
     void destroyedObject();
+    void objectsDestroyedWhileBinding();
     void flags_data();
     void flags();
     void addObjects();
@@ -94,6 +95,7 @@ void ObjectBindingTest::changeSignal_data()
     QTest::addColumn<bool>("connected");
     QTest::newRow("stateChanged() preferred to changed()") << "row" << true;
     QTest::newRow("stateChanged(const QObject*) preferred to changed()") << "argument" << true;
+    QTest::newRow("stateChanged() preferred to stateChanged(const QObject*)") << "both" << true;
     QTest::newRow("changed() alone") << "changed" << true;
     QTest::newRow("no change signal") << "plain" << false;
 }
@@ -105,10 +107,12 @@ void ObjectBindingTest::changeSignal()
 
     RowObject row(QStringLiteral("r"));
     ArgumentSignalObject argument;
+    BothStateSignalsObject both;
     ChangedObject changed;
     QObject plain;
     QObject *object = kind == QLatin1String("row") ? static_cast<QObject *>(&row)
             : kind == QLatin1String("argument")    ? static_cast<QObject *>(&argument)
+            : kind == QLatin1String("both")        ? static_cast<QObject *>(&both)
             : kind == QLatin1String("changed")     ? static_cast<QObject *>(&changed)
                                                    : &plain;
     model->addObjects(QStringLiteral("S"), {object});
@@ -118,6 +122,7 @@ void ObjectBindingTest::changeSignal()
     // The preferred signal announces the row...
     row.change();
     argument.change();
+    both.change();
     changed.change();
     QCOMPARE(spy.count(), connected ? 1 : 0);
     if (connected) {
@@ -129,6 +134,7 @@ void ObjectBindingTest::changeSignal()
     spy.clear();
     row.changeOther();
     argument.changeOther();
+    both.changeOther();
     QCOMPARE(spy.count(), 0);
 
     // The slot can be invoked by name whatever the object offers.
@@ -365,6 +371,8 @@ void ObjectBindingTest::destroyedObject()
     model->addObjects(QStringLiteral("S"), {object, &survivor});
     const QModelIndex s = sectionIndex();
     QSignalSpy removed(model.get(), &QAbstractItemModel::rowsRemoved);
+    // Flags a plug-in set stay in force over the rule for a destroyed object.
+    qobject_cast<ItemObj *>(model->item(model->index(0, 0, s)))->setFlags(2, Qt::ItemIsEnabled);
 
     delete object;
     // Until the event loop runs, the row stays and answers nothing.
@@ -376,6 +384,7 @@ void ObjectBindingTest::destroyedObject()
     }
     QCOMPARE(model->flags(model->index(0, 0, s)), Qt::ItemFlags(35));
     QCOMPARE(model->flags(model->index(0, 1, s)), Qt::ItemFlags(34));
+    QCOMPARE(model->flags(model->index(0, 2, s)), Qt::ItemFlags(Qt::ItemIsEnabled));
     QCOMPARE(removed.count(), 0);
 
     processDeferredDeletes();
@@ -386,6 +395,53 @@ void ObjectBindingTest::destroyedObject()
     QCOMPARE(removed.at(0).at(2).toInt(), 0);
     QCOMPARE(model->rowCount(s), 1);
     QCOMPARE(model->data(model->index(0, 0, s)), QVariant(QStringLiteral("s")));
+}
+
+void ObjectBindingTest::objectsDestroyedWhileBinding()
+{
+    const QModelIndex s = sectionIndex();
+    QSignalSpy removed(model.get(), &QAbstractItemModel::rowsRemoved);
+
+    // A later entry of the same list: its announced row stays empty until the next pass.
+    QPointer<QObject> listed = new RowObject(QStringLiteral("listed"));
+    SaboteurObject first(listed);
+    model->addObjects(QStringLiteral("S"), {&first, listed.data()});
+    QVERIFY(listed.isNull());
+    QCOMPARE(model->rowCount(s), 2);
+    QVERIFY(!model->data(model->index(1, 0, s)).isValid());
+    processDeferredDeletes();
+    QCOMPARE(model->rowCount(s), 1);
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.at(0).at(0).toModelIndex(), s);
+    QCOMPARE(removed.at(0).at(1).toInt(), 1);
+
+    // A later child of the object being bound: it gets no row at all.
+    RowObject parent(QStringLiteral("parent"));
+    QPointer<QObject> sibling = new RowObject(QStringLiteral("sibling"));
+    new SaboteurObject(sibling, &parent);
+    sibling->setParent(&parent);
+    model->addObjects(QStringLiteral("S"), {&parent});
+    QVERIFY(sibling.isNull());
+    const QModelIndex parentRow = model->index(1, 0, s);
+    QCOMPARE(model->rowCount(parentRow), 1);
+    QCOMPARE(model->data(model->index(0, 0, parentRow)), QVariant(QStringLiteral("saboteur")));
+
+    // A later child given to refreshObject: announced, empty, gone at the next pass.
+    RowObject host(QStringLiteral("host"));
+    model->addObjects(QStringLiteral("S"), {&host});
+    QPointer<QObject> refreshed = new RowObject(QStringLiteral("refreshed"));
+    new SaboteurObject(refreshed, &host);
+    refreshed->setParent(&host);
+    const QModelIndex hostRow = model->index(2, 0, s);
+    QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
+    model->refreshObject(QStringLiteral("S"), &host);
+    QVERIFY(refreshed.isNull());
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.at(0).at(0).toModelIndex(), hostRow);
+    QCOMPARE(inserted.at(0).at(2).toInt(), 1);
+    processDeferredDeletes();
+    QCOMPARE(model->rowCount(hostRow), 1);
+    QCOMPARE(model->data(model->index(0, 0, hostRow)), QVariant(QStringLiteral("saboteur")));
 }
 
 void ObjectBindingTest::flags_data()
