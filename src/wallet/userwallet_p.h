@@ -22,6 +22,8 @@ class ROAD_CORE_AUTOTEST_EXPORT UserWalletPrivate
 {
 public:
     UserWalletPrivate();
+    ~UserWalletPrivate();
+    Q_DISABLE_COPY(UserWalletPrivate)
 
     // Zeroes the key and forgets the file; the caller holds the mutex.
     void lock();

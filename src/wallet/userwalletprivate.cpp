@@ -4,10 +4,12 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
+#include <QtCore/QStringList>
 #include <QtScript/QScriptEngine>
 
 #include <cryptopp/aes.h>
 #include <cryptopp/filters.h>
+#include <cryptopp/misc.h>
 #include <cryptopp/modes.h>
 #include <cryptopp/osrng.h>
 #include <cryptopp/sha.h>
@@ -43,13 +45,24 @@ bool parseJson(const QByteArray &text, QVariantMap *records)
     return true;
 }
 
+// The text JSON.stringify makes of the table as one script object, built member by member: as
+// a property of a script object, a record named "__proto__" would set the object's prototype
+// instead and vanish from the text.
 bool makeJson(const QVariantMap &records, QByteArray *text)
 {
     QScriptEngine engine;
-    const QScriptValue value = callJson(engine, QStringLiteral("stringify"), engine.toScriptValue(records));
-    if (engine.hasUncaughtException())
-        return false;
-    *text = value.toString().toUtf8();
+    QStringList members;
+    for (auto it = records.cbegin(); it != records.cend(); ++it) {
+        const QScriptValue value = callJson(engine, QStringLiteral("stringify"), engine.toScriptValue(it.value()));
+        if (engine.hasUncaughtException())
+            return false;
+        // A value without JSON form (an empty record) is left out, as in the whole object.
+        if (value.isUndefined())
+            continue;
+        const QScriptValue name = callJson(engine, QStringLiteral("stringify"), QScriptValue(it.key()));
+        members.append(name.toString() + QLatin1Char(':') + value.toString());
+    }
+    *text = (QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}')).toUtf8();
     return true;
 }
 
@@ -92,6 +105,12 @@ UserWalletPrivate::UserWalletPrivate()
     : credentialSection(QCoreApplication::applicationName() + QLatin1String("/wallet"))
 {
     key.fill(0);
+}
+
+UserWalletPrivate::~UserWalletPrivate()
+{
+    // The key of an unlocked wallet must not linger in freed memory.
+    CryptoPP::SecureWipeArray(key.data(), key.size());
 }
 
 void UserWalletPrivate::lock()

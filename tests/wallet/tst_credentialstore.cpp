@@ -72,7 +72,9 @@ private:
 
 void TstCredentialStore::initTestCase()
 {
-    if (!qEnvironmentVariableIsSet("ROAD_KEYRING_SESSION"))
+    // Only the private session of tests/keyring-session names its own data folder like this.
+    const QByteArray session = qgetenv("ROAD_KEYRING_SESSION");
+    if (session.isEmpty() || session != qgetenv("XDG_DATA_HOME") || !QDir(QFile::decodeName(session)).exists())
         QSKIP("needs the private keyring of tests/keyring-session; run the tests through it");
     QVERIFY(settingsDir.isValid());
     isolateSettings(settingsDir.path());

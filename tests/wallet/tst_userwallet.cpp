@@ -151,7 +151,7 @@ void TstUserWallet::unlockOtherUserLocksFirst()
     storeRecords(user, password, {{QStringLiteral("mail"), QStringLiteral("x")}});
     UserWallet wallet;
     QVERIFY(wallet.unlock(user, password));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^UserWallet::unlock decryption exception: ")));
+    const WrongKeyWarnings tolerated;
     QVERIFY(!wallet.unlock(user, QStringLiteral("wrong")));
     QCOMPARE(wallet.lastError(), UserWallet::IncorrectPassword);
     QVERIFY(wallet.isLocked());
@@ -211,8 +211,7 @@ void TstUserWallet::changeAuth()
 
     UserWallet wallet;
     QVERIFY(wallet.unlock(user, password));
-    if (!moved)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^UserWallet::unlock decryption exception: ")));
+    const WrongKeyWarnings tolerated;
     QCOMPARE(wallet.changeAuth(newUser, newPassword), moved);
     QVERIFY(wallet.isLocked());
     QVERIFY(wallet.fileName().isEmpty());
@@ -321,9 +320,7 @@ void TstUserWallet::wrongPasswordsThenCancel()
     driver.then(ModalDriver::cancelAuth());
 
     UserWallet wallet;
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^UserWallet::unlock decryption exception: ")));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^UserWallet::unlock decryption exception: ")));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^UserWallet::unlock decryption exception: ")));
+    const WrongKeyWarnings tolerated;
     QVERIFY(!wallet.interactiveUnlock(&parent));
     QCOMPARE(wallet.lastError(), UserWallet::InteractiveUnlockCanceled);
     const QString auth = QStringLiteral("AuthDlg");
@@ -347,7 +344,7 @@ void TstUserWallet::wrongThenRightPassword()
         .then(ModalDriver::fillAuth(user, password));
 
     UserWallet wallet;
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^UserWallet::unlock decryption exception: ")));
+    const WrongKeyWarnings tolerated;
     QVERIFY(wallet.interactiveUnlock(nullptr));
     QCOMPARE(wallet.lastError(), UserWallet::NoError);
     QCOMPARE(driver.seen, QStringList({QStringLiteral("AuthDlg"), incorrect, QStringLiteral("AuthDlg")}));

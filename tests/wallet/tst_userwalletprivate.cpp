@@ -128,19 +128,23 @@ void TstUserWalletPrivate::independentReader()
     UserWalletPrivate d;
     QVERIFY(d.unlock(user, password));
     QVariantMap records = sampleRecords;
+    // A name that a script object would take for its prototype is a record like any other.
+    records.insert(QStringLiteral("__proto__"), QStringLiteral("p"));
     records.insert(QStringLiteral("no value"), QVariant());
     QVERIFY(d.setDatabase(records));
+    records.remove(QStringLiteral("no value"));
+    QCOMPARE(d.database(), records);
 
     const QByteArray plain = decryptWallet(password, readAll(d.filePath));
     QVERIFY(plain.startsWith(walletCheckText));
     const QByteArray json = plain.mid(42);
     // Compact, in name order, the characters as themselves, and a record without value left out.
     QCOMPARE(QString::fromUtf8(json),
-             QStringLiteral("{\"mail\":\"pa\\\"ss\\\\word\\n\",\"scada\":\"x\",\"Üser ✓\":\"密码\"}"));
+             QStringLiteral("{\"__proto__\":\"p\",\"mail\":\"pa\\\"ss\\\\word\\n\",\"scada\":\"x\",\"Üser ✓\":\"密码\"}"));
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     QCOMPARE(error.error, QJsonParseError::NoError);
-    QCOMPARE(document.object().toVariantMap(), sampleRecords);
+    QCOMPARE(document.object().toVariantMap(), records);
 }
 
 void TstUserWalletPrivate::wrongPassword()
@@ -150,7 +154,7 @@ void TstUserWalletPrivate::wrongPassword()
     QVERIFY(writer.setDatabase(sampleRecords));
 
     UserWalletPrivate d;
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^UserWallet::unlock decryption exception: .+")));
+    const WrongKeyWarnings tolerated;
     QVERIFY(!d.unlock(user, QStringLiteral("wrong")));
     QCOMPARE(d.lastError, UserWallet::IncorrectPassword);
     QVERIFY(d.locked);

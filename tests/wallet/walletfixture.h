@@ -40,6 +40,29 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
+// A wrong key almost always fails the padding check, and the wallet logs a warning; in the rare
+// case that the padding happens to come out valid, it reports the same error without one. While
+// one of these lives, the warnings of a wrong key are let through in any number, zero included,
+// and every other message still reaches the test log.
+class WrongKeyWarnings
+{
+public:
+    WrongKeyWarnings() { s_previous = qInstallMessageHandler(handle); }
+    ~WrongKeyWarnings() { qInstallMessageHandler(s_previous); }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtWarningMsg
+            && (message.startsWith(QLatin1String("UserWallet::unlock decryption exception: "))
+                || message.startsWith(QLatin1String("UserWalletPrivate::database decrypt exception: "))))
+            return;
+        s_previous(type, context, message);
+    }
+
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 // Settings of the process go to a throw-away folder, so no real profile is read or written.
 inline void isolateSettings(const QString &folder)
 {
