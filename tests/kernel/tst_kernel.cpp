@@ -1,3 +1,5 @@
+#include "support/pluginsearch.h"
+
 #include <road/kernel.h>
 #include <road/userwallet.h>
 
@@ -91,6 +93,9 @@ private:
     std::unique_ptr<Road::Kernel> kernelIn(const QString &dir);
 
     std::unique_ptr<QTemporaryDir> tmp;
+    // Every modal dialog of a case lands here, so that an unexpected one fails the case instead
+    // of hanging it; a case that expects dialogs takes them out of `seen`.
+    std::unique_ptr<DialogCloser> dialogs;
     QString savedCwd;
 };
 
@@ -99,6 +104,10 @@ void TestKernel::initTestCase()
     QCoreApplication::setOrganizationName(QStringLiteral("RoadTests"));
     QCoreApplication::setApplicationName(QStringLiteral("KernelTest"));
     savedCwd = QDir::currentPath();
+    for (const QString &start : {QDir::tempPath(), QCoreApplication::applicationDirPath()}) {
+        const QString found = pluginFolderAbove(start);
+        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 would be searched before the test's own folders").arg(found)));
+    }
 }
 
 void TestKernel::init()
@@ -107,10 +116,13 @@ void TestKernel::init()
     QVERIFY(tmp->isValid());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, tmp->filePath(QStringLiteral("settings")));
     QVERIFY(QDir().mkpath(tmp->filePath(QStringLiteral("work"))));
+    dialogs.reset(new DialogCloser);
 }
 
 void TestKernel::cleanup()
 {
+    QVERIFY2(dialogs->seen.isEmpty(), qPrintable(QStringLiteral("unexpected dialog \"%1\"").arg(dialogs->seen.value(0).first)));
+    dialogs.reset();
     QDir::setCurrent(savedCwd);
     tmp.reset();
 }
@@ -197,10 +209,9 @@ void TestKernel::servicesExist()
 
 void TestKernel::noPluginDirectory()
 {
-    DialogCloser closer;
     auto kernel = kernelIn(tmp->filePath(QStringLiteral("work")));
     QVERIFY(kernel->plugins().isEmpty());
-    QVERIFY(closer.seen.isEmpty());
+    QVERIFY(dialogs->seen.isEmpty());
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
@@ -288,10 +299,9 @@ void TestKernel::settingsSwitchLibrariesAndFeatures()
     }
     const QString work = tmp->filePath(QStringLiteral("work"));
     makePlugins(work, {{"featureplugin", QStringLiteral("f.so")}});
-    DialogCloser closer;
     auto kernel = kernelIn(work);
 
-    QVERIFY(closer.seen.isEmpty());
+    QVERIFY(dialogs->seen.isEmpty());
     QCOMPARE(kernel->plugins().size(), loaded ? 1 : 0);
     if (loaded) {
         QObject *plugin = kernel->plugins().first();
@@ -334,14 +344,15 @@ void TestKernel::loadErrorsAreShownAndDoNotStopLoading()
     notALibrary.close();
 
     for (int start = 0; start < 2; ++start) {
-        DialogCloser closer;
         auto kernel = kernelIn(work);
+        const QList<QPair<QString, QString>> seen = dialogs->seen;
+        dialogs->seen.clear();
 
         QCOMPARE(kernel->plugins().size(), 1);
         QCOMPARE(kernel->plugins().first()->metaObject()->className(), "FeaturePlugin");
-        QCOMPARE(closer.seen.size(), 1);
-        QCOMPARE(closer.seen[0].first, QStringLiteral("Errors on loading plugins"));
-        const QStringList lines = closer.seen[0].second.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].first, QStringLiteral("Errors on loading plugins"));
+        const QStringList lines = seen[0].second.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].startsWith(QStringLiteral("a_broken.so: ")), qPrintable(lines[0]));
         QVERIFY(lines[0].size() > int(qstrlen("a_broken.so: ")));

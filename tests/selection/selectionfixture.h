@@ -1,6 +1,7 @@
 #ifndef ROAD_TESTS_SELECTIONFIXTURE_H
 #define ROAD_TESTS_SELECTIONFIXTURE_H
 
+#include "support/pluginsearch.h"
 #include <road/itemmodel.h>
 #include <road/kernel.h>
 
@@ -161,7 +162,11 @@ public:
         QCoreApplication::setOrganizationName(QStringLiteral("RoadTests"));
         QCoreApplication::setApplicationName(QStringLiteral("SelectionTest"));
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.filePath(QStringLiteral("settings")));
-        // No "plugins" folder above the working directory: the kernel loads nothing.
+        // No "plugins" folder above the working directory or the program: the kernel loads nothing.
+        for (const QString &start : {home.path(), QCoreApplication::applicationDirPath()}) {
+            const QString found = pluginFolderAbove(start);
+            QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 would give the kernel plug-ins").arg(found)));
+        }
         QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("work"))));
         QVERIFY(QDir::setCurrent(home.filePath(QStringLiteral("work"))));
     }

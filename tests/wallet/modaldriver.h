@@ -73,10 +73,12 @@ public:
     {
         return [=](QWidget *dialog) {
             auto *box = qobject_cast<QMessageBox *>(dialog);
-            if (box && box->button(button))
+            if (box && box->button(button)) {
                 box->button(button)->click();
-            else
-                close(dialog);
+                return;
+            }
+            QTest::qFail("the message box lacks the button to answer with", __FILE__, __LINE__);
+            close(dialog);
         };
     }
 

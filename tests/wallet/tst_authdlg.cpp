@@ -15,16 +15,23 @@
 
 namespace {
 
-// Runs the dialog modally; act gets it once it is the active modal widget.
+// Runs the dialog modally; act gets it once it is the active modal widget. A dialog that is
+// still open three seconds later fails the test and is closed, so the test ends.
 int execWith(AuthDlg &dialog, const std::function<void(QDialog *)> &act)
 {
     QTimer timer;
     timer.setInterval(10);
+    int pollsSinceAct = -1;
     QObject::connect(&timer, &QTimer::timeout, [&] {
         if (QApplication::activeModalWidget() != &dialog)
             return;
-        timer.stop();
-        act(&dialog);
+        if (pollsSinceAct < 0) {
+            pollsSinceAct = 0;
+            act(&dialog);
+        } else if (++pollsSinceAct == 300) {
+            QTest::qFail("the dialog stayed open", __FILE__, __LINE__);
+            dialog.done(-1);
+        }
     });
     timer.start();
     return dialog.exec();
