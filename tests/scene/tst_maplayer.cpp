@@ -1,3 +1,4 @@
+#include "counteditem.h"
 #include "scene/maplayer.h"
 
 #include <QtCore/QMetaMethod>
@@ -11,20 +12,6 @@
 #include <memory>
 
 namespace {
-
-class CountedItem : public QGraphicsRectItem
-{
-public:
-    explicit CountedItem(int *deaths)
-        : QGraphicsRectItem(0, 0, 10, 10)
-        , m_deaths(deaths)
-    {
-    }
-    ~CountedItem() override { ++*m_deaths; }
-
-private:
-    int *m_deaths;
-};
 
 bool addByName(QObject *layer, QGraphicsItem *item)
 {

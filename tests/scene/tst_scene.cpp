@@ -1,3 +1,4 @@
+#include "counteditem.h"
 #include "scene/scene.h"
 
 #include <QtCore/QMetaMethod>
@@ -9,21 +10,6 @@
 #include <memory>
 
 namespace {
-
-// A map item that counts its own destruction, to tell detached items from deleted ones.
-class CountedItem : public QGraphicsRectItem
-{
-public:
-    explicit CountedItem(int *deaths)
-        : QGraphicsRectItem(0, 0, 10, 10)
-        , m_deaths(deaths)
-    {
-    }
-    ~CountedItem() override { ++*m_deaths; }
-
-private:
-    int *m_deaths;
-};
 
 // The layer operations as a script reaches them: by name, through the meta-object.
 QGraphicsObject *addLayer(QObject *scene, const QString &name)
