@@ -12,21 +12,22 @@
 
 namespace {
 
-// Runs the script and takes the screenshot that the command line asks for; the exit code.
-int runStartupTasks(WorkstationWindow &window, const QString &scriptFile, const QString &screenshotFile)
+// Runs the scripts, in the same engine and in order, and takes the screenshot that the command
+// line asks for; the process's exit code.
+int runStartupTasks(WorkstationWindow &window, const QStringList &scriptFiles, const QString &screenshotFile)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    if (!scriptFile.isEmpty()) {
+    ScriptEngine *engine = window.scriptEngine();
+    QObject::connect(engine, &ScriptEngine::printed, engine, [&out](const QString &text) {
+        out << text << '\n' << Qt::flush;
+    });
+    for (const QString &scriptFile : scriptFiles) {
         QFile file(scriptFile);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
             err << QCoreApplication::translate("main", "Cannot read %1: %2\n").arg(scriptFile, file.errorString());
             return 2;
         }
-        ScriptEngine *engine = window.scriptEngine();
-        QObject::connect(engine, &ScriptEngine::printed, engine, [&out](const QString &text) {
-            out << text << '\n' << Qt::flush;
-        });
         engine->run(QString::fromUtf8(file.readAll()), scriptFile);
         if (engine->hasUncaughtException()) {
             err << engine->errorText() << '\n';
@@ -57,7 +58,7 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QCoreApplication::translate("main", "The road traffic operator workstation."));
     parser.addHelpOption();
     const QCommandLineOption script(QStringLiteral("script"),
-                                    QCoreApplication::translate("main", "Run the Qt Script <file> after start-up, then exit."),
+                                    QCoreApplication::translate("main", "Run the Qt Script <file> after start-up, then exit; several run in order."),
                                     QStringLiteral("file"));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                         QCoreApplication::translate("main", "Save the window as PNG <file> after start-up (and after the script), then exit."),
@@ -75,7 +76,7 @@ int main(int argc, char *argv[])
     if (parser.isSet(script) || parser.isSet(screenshot)) {
         // After the event loop's first pass, so that plug-ins that fill their part late have done so.
         QTimer::singleShot(0, &window, [&] {
-            QCoreApplication::exit(runStartupTasks(window, parser.value(script), parser.value(screenshot)));
+            QCoreApplication::exit(runStartupTasks(window, parser.values(script), parser.value(screenshot)));
         });
     }
     return app.exec();

@@ -96,7 +96,12 @@ QString ScriptEngine::errorText() const
 {
     if (!hasUncaughtException())
         return QString();
-    QString text = QStringLiteral("%1:%2: %3").arg(m_fileName).arg(uncaughtExceptionLineNumber())
+    // An Error knows the file it was thrown in, which may be another script than the one run;
+    // any other thrown value does not.
+    QString fileName = uncaughtException().property(QStringLiteral("fileName")).toString();
+    if (fileName.isEmpty() || fileName == QLatin1String("undefined"))
+        fileName = m_fileName;
+    QString text = QStringLiteral("%1:%2: %3").arg(fileName).arg(uncaughtExceptionLineNumber())
                        .arg(uncaughtException().toString());
     const QStringList backtrace = uncaughtExceptionBacktrace();
     if (backtrace.size() > 1)

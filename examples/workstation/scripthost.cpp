@@ -1,4 +1,5 @@
 #include "scripthost.h"
+#include "layerspanel.h"
 #include "treepanel.h"
 
 #include <QtCore/QEventLoop>
@@ -38,11 +39,12 @@ void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &at, Qt::MouseBu
 } // namespace
 
 ScriptHost::ScriptHost(QWidget *window, const QVector<TreePanel *> &trees, QGraphicsView *map,
-                       QObject *parent)
+                       LayersPanel *layers, QObject *parent)
     : QObject(parent)
     , m_window(window)
     , m_trees(trees)
     , m_map(map)
+    , m_layers(layers)
 {
 }
 
@@ -72,6 +74,16 @@ int ScriptHost::rowCount(int view) const
 {
     TreePanel *p = panel(view);
     return p ? countRows(p->view()->model(), QModelIndex()) : -1;
+}
+
+QStringList ScriptHost::layerRows() const
+{
+    QStringList rows;
+    for (int row = 0; row < m_layers->count(); ++row) {
+        const QListWidgetItem *item = m_layers->item(row);
+        rows << (item->checkState() == Qt::Checked ? item->text() : tr("%1 (hidden)").arg(item->text()));
+    }
+    return rows;
 }
 
 bool ScriptHost::clickSymbol(QObject *object)

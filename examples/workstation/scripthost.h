@@ -5,19 +5,20 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVector>
 
+class LayersPanel;
 class QGraphicsView;
 class QWidget;
 class TreePanel;
 
-// What the host's own widgets offer to scripts: the tree views' selections, a click on a map
-// symbol as the operator would make it, and the window as a picture.
+// What the host's own widgets offer to scripts: the tree views' rows and selections, the layers
+// panel, a click on a map symbol as the operator would make it, and the window as a picture.
 class ScriptHost : public QObject
 {
     Q_OBJECT
 
 public:
     ScriptHost(QWidget *window, const QVector<TreePanel *> &trees, QGraphicsView *map,
-               QObject *parent = nullptr);
+               LayersPanel *layers, QObject *parent = nullptr);
 
     // The selected rows of tree view number `view` (0 or 1), each as its path of column-0 texts.
     Q_INVOKABLE QStringList selectedRows(int view) const;
@@ -25,6 +26,8 @@ public:
     Q_INVOKABLE void setFilter(int view, const QString &text);
     // The number of rows tree view number `view` shows below its top level, expanded or not.
     Q_INVOKABLE int rowCount(int view) const;
+    // The rows of the layers panel, the topmost layer first: its name, and " (hidden)" if unchecked.
+    Q_INVOKABLE QStringList layerRows() const;
     // Clicks the map symbol that carries `object`; true if the symbol is selected afterwards.
     Q_INVOKABLE bool clickSymbol(QObject *object);
     // Saves the window as PNG; the absolute file name, or an empty text if it could not be written.
@@ -38,6 +41,7 @@ private:
     QWidget *m_window;
     QVector<TreePanel *> m_trees;
     QGraphicsView *m_map;
+    LayersPanel *m_layers;
 };
 
 #endif // SCRIPTHOST_H

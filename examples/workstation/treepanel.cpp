@@ -3,7 +3,6 @@
 #include <road/kernel.h>
 
 #include <QtCore/QSortFilterProxyModel>
-#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
@@ -27,23 +26,30 @@ TreePanel::TreePanel(Road::Kernel &kernel, QWidget *parent)
     proxy->setFilterKeyColumn(-1);
     connect(m_filter, &QLineEdit::textChanged, proxy, [this, proxy](const QString &text) {
         proxy->setFilterFixedString(text);
-        m_view->expandAll();
+        showSections();
     });
-    connect(proxy, &QAbstractItemModel::rowsInserted, m_view,
-            [this, proxy](const QModelIndex &parent, int first, int last) {
-                m_view->expand(parent);
-                for (int row = first; row <= last; ++row)
-                    m_view->expandRecursively(proxy->index(row, 0, parent));
+    connect(proxy, &QAbstractItemModel::rowsInserted, this, &TreePanel::showSections);
+    // A selection made elsewhere, on the map say, should be seen here too.
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, m_view,
+            [this](const QItemSelection &selected) {
+                if (!selected.isEmpty())
+                    m_view->scrollTo(selected.indexes().constFirst());
             });
     m_view->setSortingEnabled(true);
     m_view->sortByColumn(0, Qt::AscendingOrder);
-    m_view->expandAll();
-    m_view->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    showSections();
+    m_view->resizeColumnToContents(0);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_filter);
     layout->addWidget(m_view);
+}
+
+void TreePanel::showSections()
+{
+    // Sections and their sections open; the rows of each object's readings stay folded.
+    m_view->expandToDepth(1);
 }
 
 QTreeView *TreePanel::view() const

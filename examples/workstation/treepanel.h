@@ -23,6 +23,8 @@ public:
     QLineEdit *filterField() const;
 
 private:
+    void showSections();
+
     QLineEdit *m_filter;
     QTreeView *m_view;
 };

@@ -29,15 +29,18 @@ WorkstationWindow::WorkstationWindow(Road::Kernel &kernel, QWidget *parent)
     const QVector<TreePanel *> panels{new TreePanel(kernel, trees), new TreePanel(kernel, trees)};
     auto *map = new MapView(kernel.graphicsScene(), splitter);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({420, 560});
+    splitter->setSizes({480, 560});
     setCentralWidget(splitter);
 
     auto *layers = new QDockWidget(tr("Layers"), this);
     layers->setObjectName(QStringLiteral("layers"));
-    layers->setWidget(new LayersPanel(kernel.graphicsScene(), layers));
+    auto *layersPanel = new LayersPanel(kernel.graphicsScene(), layers);
+    layers->setWidget(layersPanel);
     addDockWidget(Qt::RightDockWidgetArea, layers);
 
-    m_host = new ScriptHost(this, panels, map, this);
+    resizeDocks({layers}, {200}, Qt::Horizontal);
+
+    m_host = new ScriptHost(this, panels, map, layersPanel, this);
     m_engine = new ScriptEngine(kernel, m_host, this, this);
     auto *console = new QDockWidget(tr("Script console"), this);
     console->setObjectName(QStringLiteral("console"));
@@ -58,7 +61,7 @@ WorkstationWindow::WorkstationWindow(Road::Kernel &kernel, QWidget *parent)
     connect(kernel.selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &WorkstationWindow::showSelectionSize);
     showSelectionSize();
-    resize(1200, 720);
+    resize(1280, 760);
 }
 
 ScriptEngine *WorkstationWindow::scriptEngine() const
