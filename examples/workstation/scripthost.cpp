@@ -86,6 +86,12 @@ QStringList ScriptHost::layerRows() const
     return rows;
 }
 
+void ScriptHost::setLayerChecked(int row, bool checked)
+{
+    if (QListWidgetItem *item = m_layers->item(row))
+        item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
 bool ScriptHost::clickSymbol(QObject *object)
 {
     if (!object || !m_map->scene())
@@ -115,4 +121,6 @@ void ScriptHost::wait(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+    // A nested loop leaves deferred deletions to the loop they were scheduled in, unless asked.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -28,11 +28,14 @@ public:
     Q_INVOKABLE int rowCount(int view) const;
     // The rows of the layers panel, the topmost layer first: its name, and " (hidden)" if unchecked.
     Q_INVOKABLE QStringList layerRows() const;
+    // Ticks or clears the check box of the layers panel's row number `row`, as the operator would.
+    Q_INVOKABLE void setLayerChecked(int row, bool checked);
     // Clicks the map symbol that carries `object`; true if the symbol is selected afterwards.
     Q_INVOKABLE bool clickSymbol(QObject *object);
     // Saves the window as PNG; the absolute file name, or an empty text if it could not be written.
     Q_INVOKABLE QString saveScreenshot(const QString &fileName);
-    // Runs the event loop for `ms` milliseconds, so that timers and deferred deletions happen.
+    // Runs the event loop for `ms` milliseconds, then carries out the deletions scheduled so far,
+    // as the next pass of the main loop would: rows of destroyed objects leave the tree then.
     Q_INVOKABLE void wait(int ms);
 
 private:
