@@ -1,32 +1,12 @@
 #include "pluginsdialog.h"
+#include "pluginfeatures.h"
 
 #include <road/kernel.h>
 
-#include <QtCore/QMetaClassInfo>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
-
-namespace {
-
-// Each feature the plug-in declares, with the value the kernel gave its property from the settings.
-QString features(const QObject *plugin)
-{
-    const QMetaObject *meta = plugin->metaObject();
-    const int info = meta->indexOfClassInfo("Module features");
-    if (info < 0)
-        return QString();
-    QStringList states;
-    const QStringList names = QString::fromUtf8(meta->classInfo(info).value()).split(QLatin1Char(','));
-    for (const QString &name : names) {
-        const bool on = plugin->property(name.toLocal8Bit().constData()).toBool();
-        states << (on ? PluginsDialog::tr("%1: on") : PluginsDialog::tr("%1: off")).arg(name);
-    }
-    return states.join(QLatin1String(", "));
-}
-
-} // namespace
 
 PluginsDialog::PluginsDialog(Road::Kernel &kernel, QWidget *parent)
     : QDialog(parent)
@@ -38,7 +18,7 @@ PluginsDialog::PluginsDialog(Road::Kernel &kernel, QWidget *parent)
     const QObjectList plugins = kernel.plugins();
     for (QObject *plugin : plugins)
         new QTreeWidgetItem(list, {kernel.objectClassName(plugin), plugin->property("plugin_dir").toString(),
-                                   features(plugin)});
+                                   pluginFeatures(plugin)});
     list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);

@@ -1,5 +1,6 @@
 #include "scripthost.h"
 #include "layerspanel.h"
+#include "pluginfeatures.h"
 #include "treepanel.h"
 
 #include <QtCore/QEventLoop>
@@ -51,6 +52,11 @@ ScriptHost::ScriptHost(QWidget *window, const QVector<TreePanel *> &trees, QGrap
 TreePanel *ScriptHost::panel(int view) const
 {
     return view >= 0 && view < m_trees.size() ? m_trees.at(view) : nullptr;
+}
+
+QString ScriptHost::features(QObject *plugin) const
+{
+    return plugin ? pluginFeatures(plugin) : QString();
 }
 
 QStringList ScriptHost::selectedRows(int view) const

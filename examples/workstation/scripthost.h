@@ -20,6 +20,8 @@ public:
     ScriptHost(QWidget *window, const QVector<TreePanel *> &trees, QGraphicsView *map,
                LayersPanel *layers, QObject *parent = nullptr);
 
+    // The plug-in's features and their values, as the plug-ins dialog lists them.
+    Q_INVOKABLE QString features(QObject *plugin) const;
     // The selected rows of tree view number `view` (0 or 1), each as its path of column-0 texts.
     Q_INVOKABLE QStringList selectedRows(int view) const;
     // Sets the filter text of tree view number `view`, as typed into its filter field.

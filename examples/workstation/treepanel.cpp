@@ -39,6 +39,7 @@ TreePanel::TreePanel(Road::Kernel &kernel, QWidget *parent)
     m_view->sortByColumn(0, Qt::AscendingOrder);
     showSections();
     m_view->resizeColumnToContents(0);
+    m_view->setColumnWidth(1, 190);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
