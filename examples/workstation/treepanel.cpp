@@ -13,7 +13,6 @@ TreePanel::TreePanel(Road::Kernel &kernel, QWidget *parent)
     , m_view(new QTreeView(this))
 {
     m_filter->setPlaceholderText(tr("Filter"));
-    m_filter->setClearButtonEnabled(true);
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setUniformRowHeights(true);
     m_view->setAlternatingRowColors(true);
