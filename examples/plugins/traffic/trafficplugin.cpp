@@ -64,7 +64,7 @@ const Site sites[] = {
     {Kind::Detector, "D-S04", "South", HarbourRoad, 0.45, -1, "Harbour road, inbound"},
     {Kind::Signal, "S-S01", "South", RingRoad, 0.655, 1, "Ring road at South avenue"},
     {Kind::Signal, "S-S02", "South", HarbourRoad, 0.93, 1, "Harbour road at Ring road"},
-    {Kind::Signal, "S-S03", "South", SouthAvenue, 0.08, -1, "South avenue at Ring road"},
+    {Kind::Signal, "S-S03", "South", SouthAvenue, 0.08, 1, "South avenue at Ring road"},
     {Kind::Detector, "D-C01", "Centre", MarketStreet, 0.15, 1, "Market street west, eastbound"},
     {Kind::Detector, "D-C02", "Centre", MarketStreet, 0.85, -1, "Market street east, westbound"},
     {Kind::Detector, "D-C03", "Centre", StationRoad, 0.3, -1, "Station road, southbound"},
@@ -149,7 +149,6 @@ void TrafficPlugin::start(QObject *kernel)
             const QString description = QLatin1String(site.description);
             TrafficObject *object = detector ? static_cast<TrafficObject *>(new Detector(id, description, m_random, this))
                                              : new TrafficSignal(id, description, m_random, this);
-            m_objects.append(object);
             objects.append(object);
             if (QGraphicsObject *layer = detector ? detectorLayer : signalLayer)
                 addItem(layer, object->createSymbol(besideRoad(paths.at(site.road), site)));
@@ -158,12 +157,14 @@ void TrafficPlugin::start(QObject *kernel)
             QMetaObject::invokeMethod(model, "addObjects", Q_ARG(QString, QStringLiteral("Zones/") + QLatin1String(zone)),
                                       Q_ARG(QObjectList, objects));
     }
-    if (!m_objects.isEmpty())
+    if (!children().isEmpty())
         m_timer.start(1000);
 }
 
 void TrafficPlugin::advance()
 {
-    for (TrafficObject *object : qAsConst(m_objects))
+    // The devices are looked up afresh: a script may have deleted one.
+    const QList<TrafficObject *> objects = findChildren<TrafficObject *>(QString(), Qt::FindDirectChildrenOnly);
+    for (TrafficObject *object : objects)
         object->advance(m_random);
 }
