@@ -81,14 +81,16 @@ const char *const zones[] = {"North", "South", "Centre"};
 QPointF besideRoad(const QPainterPath &road, const Site &site)
 {
     const qreal distance = site.kind == Kind::Detector ? 14 : 18;
-    return road.pointAtPercent(site.at) + QLineF::fromPolar(distance, road.angleAtPercent(site.at) + 90 * site.side).p2();
+    const qreal across = road.angleAtPercent(site.at) + 90 * site.side;
+    return road.pointAtPercent(site.at) + QLineF::fromPolar(distance, across).p2();
 }
 
 QGraphicsObject *addLayer(QObject *scene, const QString &name)
 {
     QGraphicsObject *layer = nullptr;
     if (scene)
-        QMetaObject::invokeMethod(scene, "addLayer", Q_RETURN_ARG(QGraphicsObject *, layer), Q_ARG(QString, name));
+        QMetaObject::invokeMethod(scene, "addLayer", Q_RETURN_ARG(QGraphicsObject *, layer),
+                                  Q_ARG(QString, name));
     return layer;
 }
 
@@ -147,14 +149,18 @@ void TrafficPlugin::start(QObject *kernel)
                 continue;
             const QString id = QLatin1String(site.id);
             const QString description = QLatin1String(site.description);
-            TrafficObject *object = detector ? static_cast<TrafficObject *>(new Detector(id, description, m_random, this))
-                                             : new TrafficSignal(id, description, m_random, this);
+            TrafficObject *object = nullptr;
+            if (detector)
+                object = new Detector(id, description, m_random, this);
+            else
+                object = new TrafficSignal(id, description, m_random, this);
             objects.append(object);
             if (QGraphicsObject *layer = detector ? detectorLayer : signalLayer)
                 addItem(layer, object->createSymbol(besideRoad(paths.at(site.road), site)));
         }
         if (model && !objects.isEmpty())
-            QMetaObject::invokeMethod(model, "addObjects", Q_ARG(QString, QStringLiteral("Zones/") + QLatin1String(zone)),
+            QMetaObject::invokeMethod(model, "addObjects",
+                                      Q_ARG(QString, QStringLiteral("Zones/") + QLatin1String(zone)),
                                       Q_ARG(QObjectList, objects));
     }
     if (!children().isEmpty())

@@ -113,7 +113,8 @@ void TestTrafficPlugin::features()
     QList<QGraphicsObject *> found;
     QVERIFY(QMetaObject::invokeMethod(m_kernel->graphicsScene(), "layers",
                                       Q_RETURN_ARG(QList<QGraphicsObject *>, found)));
-    std::sort(found.begin(), found.end(), [](QGraphicsObject *a, QGraphicsObject *b) { return a->zValue() > b->zValue(); });
+    std::sort(found.begin(), found.end(),
+              [](QGraphicsObject *a, QGraphicsObject *b) { return a->zValue() > b->zValue(); });
     QStringList names;
     for (QGraphicsObject *layer : qAsConst(found))
         names << layer->property("name").toString();
