@@ -15,8 +15,8 @@ TrafficObject::TrafficObject(const QString &kind, const QString &id, const QStri
 TrafficObject::~TrafficObject()
 {
     // Deleting a selected symbol changes the scene's selection, and the selection hub answers by
-    // writing `selected` here. The derived part of this object is gone by now, so that write must
-    // not announce a change: a view asking the row for data would reach into what is gone.
+    // writing `selected` here, when the derived part of this object is already gone: nobody may
+    // hear of that change and call back into what is gone.
     const QSignalBlocker blocker(this);
     delete m_symbol;
 }

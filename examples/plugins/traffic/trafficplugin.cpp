@@ -64,7 +64,7 @@ const Site sites[] = {
     {Kind::Detector, "D-S04", "South", HarbourRoad, 0.45, -1, "Harbour road, inbound"},
     {Kind::Signal, "S-S01", "South", RingRoad, 0.655, 1, "Ring road at South avenue"},
     {Kind::Signal, "S-S02", "South", HarbourRoad, 0.93, 1, "Harbour road at Ring road"},
-    {Kind::Signal, "S-S03", "South", SouthAvenue, 0.08, -1, "South avenue at Ring road"},
+    {Kind::Signal, "S-S03", "South", SouthAvenue, 0.08, 1, "South avenue at Ring road"},
     {Kind::Detector, "D-C01", "Centre", MarketStreet, 0.15, 1, "Market street west, eastbound"},
     {Kind::Detector, "D-C02", "Centre", MarketStreet, 0.85, -1, "Market street east, westbound"},
     {Kind::Detector, "D-C03", "Centre", StationRoad, 0.3, -1, "Station road, southbound"},
@@ -81,14 +81,16 @@ const char *const zones[] = {"North", "South", "Centre"};
 QPointF besideRoad(const QPainterPath &road, const Site &site)
 {
     const qreal distance = site.kind == Kind::Detector ? 14 : 18;
-    return road.pointAtPercent(site.at) + QLineF::fromPolar(distance, road.angleAtPercent(site.at) + 90 * site.side).p2();
+    const qreal across = road.angleAtPercent(site.at) + 90 * site.side;
+    return road.pointAtPercent(site.at) + QLineF::fromPolar(distance, across).p2();
 }
 
 QGraphicsObject *addLayer(QObject *scene, const QString &name)
 {
     QGraphicsObject *layer = nullptr;
     if (scene)
-        QMetaObject::invokeMethod(scene, "addLayer", Q_RETURN_ARG(QGraphicsObject *, layer), Q_ARG(QString, name));
+        QMetaObject::invokeMethod(scene, "addLayer", Q_RETURN_ARG(QGraphicsObject *, layer),
+                                  Q_ARG(QString, name));
     return layer;
 }
 
@@ -147,23 +149,28 @@ void TrafficPlugin::start(QObject *kernel)
                 continue;
             const QString id = QLatin1String(site.id);
             const QString description = QLatin1String(site.description);
-            TrafficObject *object = detector ? static_cast<TrafficObject *>(new Detector(id, description, m_random, this))
-                                             : new TrafficSignal(id, description, m_random, this);
-            m_objects.append(object);
+            TrafficObject *object = nullptr;
+            if (detector)
+                object = new Detector(id, description, m_random, this);
+            else
+                object = new TrafficSignal(id, description, m_random, this);
             objects.append(object);
             if (QGraphicsObject *layer = detector ? detectorLayer : signalLayer)
                 addItem(layer, object->createSymbol(besideRoad(paths.at(site.road), site)));
         }
         if (model && !objects.isEmpty())
-            QMetaObject::invokeMethod(model, "addObjects", Q_ARG(QString, QStringLiteral("Zones/") + QLatin1String(zone)),
+            QMetaObject::invokeMethod(model, "addObjects",
+                                      Q_ARG(QString, QStringLiteral("Zones/") + QLatin1String(zone)),
                                       Q_ARG(QObjectList, objects));
     }
-    if (!m_objects.isEmpty())
+    if (!children().isEmpty())
         m_timer.start(1000);
 }
 
 void TrafficPlugin::advance()
 {
-    for (TrafficObject *object : qAsConst(m_objects))
+    // The devices are looked up afresh: a script may have deleted one.
+    const QList<TrafficObject *> objects = findChildren<TrafficObject *>(QString(), Qt::FindDirectChildrenOnly);
+    for (TrafficObject *object : objects)
         object->advance(m_random);
 }

@@ -1,13 +1,10 @@
 #ifndef TRAFFICPLUGIN_H
 #define TRAFFICPLUGIN_H
 
-#include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QTimer>
 
 #include <random>
-
-class TrafficObject;
 
 // An example plug-in: the detectors and signals of a small town, listed in the tree under
 // "Zones/North", "Zones/South" and "Zones/Centre" and drawn on the map layers "Roads",
@@ -39,7 +36,6 @@ private:
     // A fixed seed: every run shows the same readings in the same order.
     std::mt19937 m_random{20261222};
     QTimer m_timer;
-    QList<TrafficObject *> m_objects; // children of this plug-in
 };
 
 #endif // TRAFFICPLUGIN_H
