@@ -33,7 +33,7 @@ void LayersPanel::watch(QGraphicsObject *layer)
         return;
     m_watched << layer;
     connect(layer, &QObject::destroyed, this, &LayersPanel::layerGone);
-    connect(layer, SIGNAL(visibleChanged(bool)), this, SLOT(refresh()));
+    connect(layer, SIGNAL(visibleChanged(bool)), this, SLOT(showVisibility(bool)));
     connect(layer, &QGraphicsObject::zChanged, this, &LayersPanel::refresh);
 }
 
@@ -59,6 +59,18 @@ void LayersPanel::refresh()
         item->setData(Qt::UserRole, QVariant::fromValue<QObject *>(layer));
     }
     m_filling = false;
+}
+
+void LayersPanel::showVisibility(bool visible)
+{
+    // Only the check box changes: the row may be the very one whose check box was just clicked.
+    for (int row = 0; row < count(); ++row) {
+        if (item(row)->data(Qt::UserRole).value<QObject *>() == sender()) {
+            m_filling = true;
+            item(row)->setCheckState(visible ? Qt::Checked : Qt::Unchecked);
+            m_filling = false;
+        }
+    }
 }
 
 void LayersPanel::applyCheck(QListWidgetItem *item)

@@ -17,6 +17,7 @@ public:
 private Q_SLOTS:
     void refresh();
     void layerGone(QObject *layer);
+    void showVisibility(bool visible);
     void applyCheck(QListWidgetItem *item);
 
 private:

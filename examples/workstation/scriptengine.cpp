@@ -58,6 +58,7 @@ ScriptEngine::ScriptEngine(Road::Kernel &kernel, QObject *host, QObject *window,
     : QScriptEngine(parent)
 {
     qScriptRegisterMetaType(this, treeItemToScript, treeItemFromScript);
+    // The result of the kernel's createSelectionModel(): an object once its type is known.
     qRegisterMetaType<QItemSelectionModel *>();
     qScriptRegisterMetaType(this, graphicsObjectToScript, graphicsObjectFromScript);
     qScriptRegisterSequenceMetaType<QList<QGraphicsObject *>>(this);

@@ -25,10 +25,11 @@ QString rowPath(QModelIndex index)
 
 int countRows(const QAbstractItemModel *model, const QModelIndex &parent)
 {
-    int rows = model->rowCount(parent);
-    for (int row = model->rowCount(parent) - 1; row >= 0; --row)
-        rows += countRows(model, model->index(row, 0, parent));
-    return rows;
+    const int rows = model->rowCount(parent);
+    int all = rows;
+    for (int row = 0; row < rows; ++row)
+        all += countRows(model, model->index(row, 0, parent));
+    return all;
 }
 
 void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &at, Qt::MouseButtons buttons)
