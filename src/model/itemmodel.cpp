@@ -81,7 +81,7 @@ QModelIndex ItemModel::parent(const QModelIndex &child) const
     const Item *grand = up->parent();
     if (!grand)
         return QModelIndex();
-    return createIndex(grand->children().indexOf(up), 0, up);
+    return createIndex(up->rowAmong(grand->children()), 0, up);
 }
 
 int ItemModel::rowCount(const QModelIndex &parent) const
@@ -330,7 +330,7 @@ void ItemModel::removeBoundRow(Item *parentNode, QObject *object)
     // Clears the back-references to every row of the object, also those elsewhere in the tree.
     object->setProperty("modelItemObject", QVariant());
     object->setProperty("modelItemObjects", QVariant());
-    removeRows(parentNode->children().indexOf(node), 1, indexOf(parentNode));
+    removeRows(node->rowAmong(parentNode->children()), 1, indexOf(parentNode));
 }
 
 void ItemModel::removeObject(const QString &sectionName, QObject *object)

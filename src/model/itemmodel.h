@@ -111,6 +111,10 @@ private Q_SLOTS:
 private:
     explicit Item(ItemModel *model);
     bool isInModel() const;
+    int rowAmong(const QObjectList &siblings) const;
+
+    // Where the node was last found among its siblings; checked before it is trusted.
+    mutable int rowHint = 0;
 
     friend class ItemModel;
 };
