@@ -23,8 +23,10 @@ ItemModel::Item::~Item()
     // destroyed (the parent no longer casts to a node) goes silently with that subtree, and so
     // does one whose parent has left the model: removeRows takes no such parent.
     Item *up = parent();
-    if (up && ownerModel)
+    if (up && ownerModel) {
+        destroying = true;
         ownerModel->removeRow(rowAmong(up->children()), ownerModel->indexOf(up));
+    }
 }
 
 QVariant ItemModel::Item::data(int column, int role) const
