@@ -2,6 +2,7 @@
 
 #include "model/itemobj_p.h"
 #include "model/itemobjproperty_p.h"
+#include "model/variantcall_p.h"
 
 #include <algorithm>
 
@@ -82,8 +83,9 @@ ItemObj::ItemObj(ItemModel::Item *parent, QObject *object)
     const QMetaObject *meta = object->metaObject();
     const QMetaMethod change = changeSignal(meta);
     if (change.isValid()) {
-        connect(object, change, this,
-                methodNamed(&ItemModel::Item::staticMetaObject, "dataChanged()"));
+        static const QMetaMethod slot =
+            methodNamed(&ItemModel::Item::staticMetaObject, "dataChanged()");
+        connect(object, change, this, slot);
     }
     d->modelDataMethod = methodNamed(meta, "modelData(int,int)");
     writeBackReferences(object);
@@ -102,9 +104,7 @@ ItemObj::ItemObj(ItemModel::Item *parent, QObject *object)
         return;
     // The object's own code runs here and might destroy it, so the guarded pointer is read.
     for (int i = 0; d->boundObject; ++i) {
-        QVariant answer;
-        probe.invoke(object, Qt::AutoConnection, Q_RETURN_ARG(QVariant, answer), Q_ARG(int, 1),
-                     Q_ARG(int, Qt::DisplayRole), Q_ARG(int, i));
+        const QVariant answer = callForVariant(object, probe, 1, int(Qt::DisplayRole), i);
         if (!answer.isValid())
             break;
         if (answer.userType() == QMetaType::QObjectStar) {
@@ -173,10 +173,7 @@ QVariant ItemObj::data(int column, int role) const
         return nodeVariant(object);
     if (!d->modelDataMethod.isValid())
         return Item::data(column, role);
-    QVariant answer;
-    d->modelDataMethod.invoke(object, Qt::AutoConnection, Q_RETURN_ARG(QVariant, answer),
-                              Q_ARG(int, column), Q_ARG(int, role));
-    return answer;
+    return callForVariant(object, d->modelDataMethod, column, role);
 }
 
 Qt::ItemFlags ItemObj::flags(int column) const
