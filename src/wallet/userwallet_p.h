@@ -11,8 +11,11 @@
 #include <QtCore/QVariantMap>
 
 #include <array>
+#include <memory>
 
 class QIODevice;
+class QScriptEngine;
+class QThread;
 
 // State of one wallet and the operations on its encrypted file. The file is
 // IV (16 bytes) + AES-256-CBC/PKCS #7 of (check text + JSON text of the records); the
@@ -49,6 +52,12 @@ public:
 
 private:
     UserWallet::Error decrypt(QIODevice *file, const char *warning, QByteArray *json) const;
+    QScriptEngine &scriptEngine(std::unique_ptr<QScriptEngine> &forThisCall);
+
+    // Made on first use and kept: making an engine costs more than parsing a small table. An
+    // engine is used by the thread that made it only, so only the wallet's own thread keeps one.
+    std::unique_ptr<QScriptEngine> engine;
+    QThread *const ownThread;
 };
 
 #endif // ROAD_USERWALLET_P_H

@@ -5,6 +5,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
 #include <QtCore/QStringList>
+#include <QtCore/QThread>
 #include <QtScript/QScriptEngine>
 
 #include <cryptopp/aes.h>
@@ -34,9 +35,8 @@ QScriptValue callJson(QScriptEngine &engine, const QString &function, const QScr
     return json.property(function).call(json, QScriptValueList() << argument);
 }
 
-bool parseJson(const QByteArray &text, QVariantMap *records)
+bool parseJson(QScriptEngine &engine, const QByteArray &text, QVariantMap *records)
 {
-    QScriptEngine engine;
     const QScriptValue value = callJson(engine, QStringLiteral("parse"), QScriptValue(QString::fromUtf8(text)));
     if (engine.hasUncaughtException())
         return false;
@@ -48,9 +48,8 @@ bool parseJson(const QByteArray &text, QVariantMap *records)
 // The text JSON.stringify makes of the table as one script object, built member by member: as
 // a property of a script object, a record named "__proto__" would set the object's prototype
 // instead and vanish from the text.
-bool makeJson(const QVariantMap &records, QByteArray *text)
+bool makeJson(QScriptEngine &engine, const QVariantMap &records, QByteArray *text)
 {
-    QScriptEngine engine;
     QStringList members;
     for (auto it = records.cbegin(); it != records.cend(); ++it) {
         const QScriptValue value = callJson(engine, QStringLiteral("stringify"), engine.toScriptValue(it.value()));
@@ -103,6 +102,7 @@ void backUp(QFile &wallet)
 
 UserWalletPrivate::UserWalletPrivate()
     : credentialSection(QCoreApplication::applicationName() + QLatin1String("/wallet"))
+    , ownThread(QThread::currentThread())
 {
     key.fill(0);
 }
@@ -111,6 +111,19 @@ UserWalletPrivate::~UserWalletPrivate()
 {
     // The key of an unlocked wallet must not linger in freed memory.
     CryptoPP::SecureWipeArray(key.data(), key.size());
+}
+
+QScriptEngine &UserWalletPrivate::scriptEngine(std::unique_ptr<QScriptEngine> &forThisCall)
+{
+    if (QThread::currentThread() != ownThread) {
+        forThisCall = std::make_unique<QScriptEngine>();
+        return *forThisCall;
+    }
+    if (!engine)
+        engine = std::make_unique<QScriptEngine>();
+    // A failed parse leaves its exception behind, which would make the next call fail too.
+    engine->clearExceptions();
+    return *engine;
 }
 
 void UserWalletPrivate::lock()
@@ -187,7 +200,8 @@ QVariantMap UserWalletPrivate::database()
     if (lastError != UserWallet::NoError)
         return QVariantMap();
     QVariantMap records;
-    if (!parseJson(json, &records))
+    std::unique_ptr<QScriptEngine> forThisCall;
+    if (!parseJson(scriptEngine(forThisCall), json, &records))
         lastError = UserWallet::DatabaseCorrupt;
     return records;
 }
@@ -200,7 +214,8 @@ bool UserWalletPrivate::setDatabase(const QVariantMap &records)
         return false;
     }
     QByteArray json;
-    if (!makeJson(records, &json)) {
+    std::unique_ptr<QScriptEngine> forThisCall;
+    if (!makeJson(scriptEngine(forThisCall), records, &json)) {
         lastError = UserWallet::JsonEngineFailed;
         return false;
     }
@@ -264,7 +279,8 @@ bool UserWalletPrivate::unlock(const QString &username, const QString &password)
     if (lastError != UserWallet::NoError)
         return false;
     // A file with damaged JSON still unlocks, but must not replace the last good copy.
-    if (parseJson(json, nullptr))
+    std::unique_ptr<QScriptEngine> forThisCall;
+    if (parseJson(scriptEngine(forThisCall), json, nullptr))
         backUp(file);
     locked = false;
     return true;

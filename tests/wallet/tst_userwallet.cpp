@@ -38,6 +38,7 @@ private Q_SLOTS:
     void storeAndRemove();
     void unlockOtherUserLocksFirst();
     void readFailureWritesNothing();
+    void readAfterAFailedRead();
     void changeAuth_data();
     void changeAuth();
     void errorStrings_data();
@@ -180,6 +181,23 @@ void TstUserWallet::readFailureWritesNothing()
     QVERIFY(wallet.isLocked());
     QCOMPARE(readAll(path), damaged);
     QVERIFY(!QFile::exists(home->walletPath(QStringLiteral("operator2"))));
+}
+
+// One wallet reads many times; a read that failed must not make the next ones fail.
+void TstUserWallet::readAfterAFailedRead()
+{
+    const QString path = home->walletPath(user);
+    QVERIFY(writeAll(path, encryptWallet(password, plaintext("{\"mail\":\"x\",\"scada"))));
+    UserWallet wallet;
+    QVERIFY(wallet.unlock(user, password));
+    QCOMPARE(wallet.getPassword(QStringLiteral("mail")), QString());
+    QCOMPARE(wallet.lastError(), UserWallet::DatabaseCorrupt);
+
+    QVERIFY(writeAll(path, encryptWallet(password, plaintext("{\"mail\":\"x\"}"))));
+    QCOMPARE(wallet.getPassword(QStringLiteral("mail")), QStringLiteral("x"));
+    QCOMPARE(wallet.lastError(), UserWallet::NoError);
+    QVERIFY(wallet.setPassword(QStringLiteral("scada"), QStringLiteral("y")));
+    QCOMPARE(wallet.getPassword(QStringLiteral("scada")), QStringLiteral("y"));
 }
 
 void TstUserWallet::changeAuth_data()
