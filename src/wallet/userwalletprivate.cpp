@@ -35,14 +35,11 @@ QScriptValue callJson(QScriptEngine &engine, const QString &function, const QScr
     return json.property(function).call(json, QScriptValueList() << argument);
 }
 
-bool parseJson(QScriptEngine &engine, const QByteArray &text, QVariantMap *records)
+// JSON.parse of the text; the invalid value when the text is no JSON.
+QScriptValue parseJson(QScriptEngine &engine, const QByteArray &text)
 {
     const QScriptValue value = callJson(engine, QStringLiteral("parse"), QScriptValue(QString::fromUtf8(text)));
-    if (engine.hasUncaughtException())
-        return false;
-    if (records)
-        *records = value.toVariant().toMap();
-    return true;
+    return engine.hasUncaughtException() ? QScriptValue() : value;
 }
 
 // The text JSON.stringify makes of the table as one script object, built member by member: as
@@ -181,29 +178,49 @@ UserWallet::Error UserWalletPrivate::decrypt(QIODevice *file, const char *warnin
     return UserWallet::NoError;
 }
 
-QVariantMap UserWalletPrivate::database()
+QScriptValue UserWalletPrivate::parsedFile(QScriptEngine &engine)
 {
     lastError = UserWallet::NoError;
     if (locked) {
         lastError = UserWallet::DatabaseLocked;
-        return QVariantMap();
+        return QScriptValue();
     }
     QFile file(filePath);
     if (!file.exists())
-        return QVariantMap();
+        return QScriptValue();
     if (!file.open(QIODevice::ReadOnly)) {
         lastError = UserWallet::DatabaseInaccessible;
-        return QVariantMap();
+        return QScriptValue();
     }
     QByteArray json;
     lastError = decrypt(&file, "UserWalletPrivate::database decrypt exception", &json);
     if (lastError != UserWallet::NoError)
-        return QVariantMap();
-    QVariantMap records;
-    std::unique_ptr<QScriptEngine> forThisCall;
-    if (!parseJson(scriptEngine(forThisCall), json, &records))
+        return QScriptValue();
+    const QScriptValue table = parseJson(engine, json);
+    if (!table.isValid())
         lastError = UserWallet::DatabaseCorrupt;
-    return records;
+    return table;
+}
+
+QVariantMap UserWalletPrivate::database()
+{
+    std::unique_ptr<QScriptEngine> forThisCall;
+    return parsedFile(scriptEngine(forThisCall)).toVariant().toMap();
+}
+
+QString UserWalletPrivate::record(const QString &name)
+{
+    std::unique_ptr<QScriptEngine> forThisCall;
+    const QScriptValue table = parsedFile(scriptEngine(forThisCall));
+    // The answer of database().value(name), without converting every other record: JSON.parse
+    // gives an object, an array or a plain value, and only an object converts to a table, whose
+    // entries are the object's own properties. A record named __proto__ is an own property of a
+    // parsed object; without one, the name reads the object's prototype, which converts to a
+    // table and so reads as no text, like any missing record.
+    if (!table.isObject() || table.isArray())
+        return QString();
+    const QScriptValue value = table.property(name, QScriptValue::ResolveLocal);
+    return value.isValid() ? value.toVariant().toString() : QString();
 }
 
 bool UserWalletPrivate::setDatabase(const QVariantMap &records)
@@ -280,7 +297,7 @@ bool UserWalletPrivate::unlock(const QString &username, const QString &password)
         return false;
     // A file with damaged JSON still unlocks, but must not replace the last good copy.
     std::unique_ptr<QScriptEngine> forThisCall;
-    if (parseJson(scriptEngine(forThisCall), json, nullptr))
+    if (parseJson(scriptEngine(forThisCall), json).isValid())
         backUp(file);
     locked = false;
     return true;
