@@ -372,8 +372,13 @@ void ItemModel::removeSection(const QString &sectionName)
             continue;
         const QObjectList children = node->children();
         removeRows(i, 1, QModelIndex());
-        // The section has left the model with its whole subtree, so these go silently.
-        qDeleteAll(children);
+        // The section has left the model with its whole subtree, so these go silently. Each is
+        // the first row of the detached section by the time it goes.
+        for (QObject *child : children) {
+            if (Item *row = qobject_cast<Item *>(child))
+                row->rowHint = 0;
+            delete child;
+        }
     }
 }
 
