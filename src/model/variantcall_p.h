@@ -15,17 +15,21 @@ template<typename... Ints>
 QVariant callForVariant(QObject *object, const QMetaMethod &method, Ints... args)
 {
     QVariant answer;
-    if (method.returnType() != QMetaType::QVariant || object->thread() != QThread::currentThread()) {
+    const bool direct = method.returnType() == QMetaType::QVariant
+        && object->thread() == QThread::currentThread();
+    if (!direct) {
         method.invoke(object, Qt::AutoConnection, Q_RETURN_ARG(QVariant, answer),
                       Q_ARG(int, args)...);
         return answer;
     }
+    // The two ways invoke itself makes a direct call.
     void *argv[] = {&answer, &args...};
     const QMetaObject *meta = method.enclosingMetaObject();
+    const int index = method.methodIndex();
     if (const auto call = meta->d.static_metacall)
-        call(object, QMetaObject::InvokeMetaMethod, method.methodIndex() - meta->methodOffset(), argv);
+        call(object, QMetaObject::InvokeMetaMethod, index - meta->methodOffset(), argv);
     else
-        QMetaObject::metacall(object, QMetaObject::InvokeMetaMethod, method.methodIndex(), argv);
+        QMetaObject::metacall(object, QMetaObject::InvokeMetaMethod, index, argv);
     return answer;
 }
 
