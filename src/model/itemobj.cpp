@@ -2,7 +2,6 @@
 
 #include "model/itemobj_p.h"
 #include "model/itemobjproperty_p.h"
-#include "model/variantcall_p.h"
 
 #include <algorithm>
 
@@ -87,11 +86,11 @@ ItemObj::ItemObj(ItemModel::Item *parent, QObject *object)
             methodNamed(&ItemModel::Item::staticMetaObject, "dataChanged()");
         connect(object, change, this, slot);
     }
-    d->modelDataMethod = methodNamed(meta, "modelData(int,int)");
+    d->modelDataMethod = VariantMethod(methodNamed(meta, "modelData(int,int)"));
     writeBackReferences(object);
 
     // Looked up before any code of the object's children runs: it may destroy the object.
-    const QMetaMethod probe = methodNamed(meta, "modelProperty(int,int,int)");
+    const VariantMethod probe(methodNamed(meta, "modelProperty(int,int,int)"));
 
     // Child rows are part of the row being announced: a child destroyed meanwhile gets none.
     const QVector<QPointer<QObject>> children = guarded(object->children());
@@ -104,7 +103,7 @@ ItemObj::ItemObj(ItemModel::Item *parent, QObject *object)
         return;
     // The object's own code runs here and might destroy it, so the guarded pointer is read.
     for (int i = 0; d->boundObject; ++i) {
-        const QVariant answer = callForVariant(object, probe, 1, int(Qt::DisplayRole), i);
+        const QVariant answer = probe.call(object, 1, int(Qt::DisplayRole), i);
         if (!answer.isValid())
             break;
         if (answer.userType() == QMetaType::QObjectStar) {
@@ -173,7 +172,7 @@ QVariant ItemObj::data(int column, int role) const
         return nodeVariant(object);
     if (!d->modelDataMethod.isValid())
         return Item::data(column, role);
-    return callForVariant(object, d->modelDataMethod, column, role);
+    return d->modelDataMethod.call(object, column, role);
 }
 
 Qt::ItemFlags ItemObj::flags(int column) const

@@ -1,9 +1,7 @@
 #include "model/itemobjproperty_p.h"
 
-#include "model/variantcall_p.h"
-
 ItemObjProperty::ItemObjProperty(Road::ItemModel::Item *parent, QObject *object, int index,
-                                 const QMetaMethod &method)
+                                 const Road::VariantMethod &method)
     : Item(parent)
     , propertyObject(object)
     , propertyIndex(index)
@@ -15,5 +13,5 @@ QVariant ItemObjProperty::data(int column, int role) const
 {
     if (!propertyObject)
         return QVariant();
-    return Road::callForVariant(propertyObject.data(), propertyMethod, column, role, propertyIndex);
+    return propertyMethod.call(propertyObject.data(), column, role, propertyIndex);
 }

@@ -7,31 +7,52 @@
 
 namespace Road {
 
-// Calls a bound object's method that takes ints, with the answer of QMetaMethod::invoke with
-// Qt::AutoConnection: a view asks once per cell, and invoke compares type names at every call.
-// A method answering QVariant, on an object of this thread, is called as invoke would call it;
-// anything else goes through invoke, which refuses it.
-template<typename... Ints>
-QVariant callForVariant(QObject *object, const QMetaMethod &method, Ints... args)
+// A bound object's method that takes ints, called with the answer QMetaMethod::invoke gives
+// with Qt::AutoConnection and a QVariant result. A view asks once per cell, and invoke compares
+// type names on every call: what invoke would check is looked at once here, and a method
+// answering QVariant, on an object of the calling thread, is called directly the way invoke
+// calls it. Anything else goes through invoke, which refuses it.
+class VariantMethod
 {
-    QVariant answer;
-    const bool direct = method.returnType() == QMetaType::QVariant
-        && object->thread() == QThread::currentThread();
-    if (!direct) {
-        method.invoke(object, Qt::AutoConnection, Q_RETURN_ARG(QVariant, answer),
-                      Q_ARG(int, args)...);
+public:
+    VariantMethod() = default;
+    explicit VariantMethod(const QMetaMethod &method)
+        : m_method(method)
+        , m_answersVariant(method.returnType() == QMetaType::QVariant)
+    {
+        // Invoke's own two ways of a direct call: the class's static dispatcher with the
+        // method's index within its class, else the object's metacall with the full index.
+        if (const QMetaObject *meta = method.enclosingMetaObject()) {
+            m_staticCall = meta->d.static_metacall;
+            m_index = method.methodIndex() - (m_staticCall ? meta->methodOffset() : 0);
+        }
+    }
+
+    bool isValid() const { return m_method.isValid(); }
+
+    template<typename... Ints>
+    QVariant call(QObject *object, Ints... args) const
+    {
+        QVariant answer;
+        if (!m_answersVariant || object->thread() != QThread::currentThread()) {
+            m_method.invoke(object, Qt::AutoConnection, Q_RETURN_ARG(QVariant, answer),
+                            Q_ARG(int, args)...);
+            return answer;
+        }
+        void *argv[] = {&answer, &args...};
+        if (m_staticCall)
+            m_staticCall(object, QMetaObject::InvokeMetaMethod, m_index, argv);
+        else
+            QMetaObject::metacall(object, QMetaObject::InvokeMetaMethod, m_index, argv);
         return answer;
     }
-    // The two ways invoke itself makes a direct call.
-    void *argv[] = {&answer, &args...};
-    const QMetaObject *meta = method.enclosingMetaObject();
-    const int index = method.methodIndex();
-    if (const auto call = meta->d.static_metacall)
-        call(object, QMetaObject::InvokeMetaMethod, index - meta->methodOffset(), argv);
-    else
-        QMetaObject::metacall(object, QMetaObject::InvokeMetaMethod, index, argv);
-    return answer;
-}
+
+private:
+    QMetaMethod m_method;
+    decltype(QMetaObject::d.static_metacall) m_staticCall = nullptr;
+    int m_index = -1;
+    bool m_answersVariant = false;
+};
 
 } // namespace Road
 
