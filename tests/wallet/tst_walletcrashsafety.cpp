@@ -101,12 +101,7 @@ void TstWalletCrashSafety::cleanup()
 
 void TstWalletCrashSafety::killedSavesLoseNothing()
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // Every save is several times slower under the sanitizers; fewer kills keep the run short.
-    const int kills = 150;
-#else
     const int kills = 400;
-#endif
     const QString path = home->walletPath(user);
     const QString backup = path + QStringLiteral(".bak");
     {
