@@ -244,18 +244,23 @@ void TstSoak::cycle(int round)
 void TstSoak::memoryAndReferencesHoldOverManyCycles()
 {
 #if defined(ROAD_SOAK_ASAN)
-    const int cycles = 150;
+    // Every allocation costs many times more under the sanitizer, with full stack traces some
+    // fifty times more: a short run there, where LeakSanitizer also finds what nothing holds.
+    const int cycles = 10;
+    const int warmUp = 3;
+    const int printEvery = 1;
 #else
     const int cycles = 600;
-#endif
     const int warmUp = 30;
+    const int printEvery = 50;
+#endif
     qint64 warm = 0;
     for (int round = 0; round < cycles && !QTest::currentTestFailed(); ++round) {
         cycle(round);
         const qint64 heap = heapInUse();
         if (round == warmUp - 1)
             warm = heap;
-        if (round % 50 == 49 || round == warmUp - 1)
+        if (round % printEvery == printEvery - 1 || round == warmUp - 1)
             qInfo("cycle %d: %lld bytes in use", round + 1, heap);
     }
     QVERIFY(!QTest::currentTestFailed());
