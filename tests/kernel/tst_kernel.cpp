@@ -372,14 +372,16 @@ void TestKernel::loadErrorsAreShownAndDoNotStopLoading()
 // A folder as an installation gathers it over the years: stale and broken builds beside a good
 // plug-in. Each entry that looks like a library and cannot give a root object is listed once in
 // the load-error dialog. A symlink loop is no entry at all: its target cannot be read, so QDir
-// counts it among the system entries, which the loader does not list.
+// counts it among the system entries, which the loader does not list. A root object of another
+// class than the metadata names is a plug-in like any other, known by its own class.
 void TestKernel::hostilePluginFolder()
 {
     const QString work = tmp->filePath(QStringLiteral("work"));
     const QDir plugins = makePlugins(work, {{"featureplugin", QStringLiteral("good.so")},
                                             {"notaplugin", QStringLiteral("plain.so")},
                                             {"noinstanceplugin", QStringLiteral("noinstance.so")},
-                                            {"newerqtplugin", QStringLiteral("newerqt.so")}});
+                                            {"newerqtplugin", QStringLiteral("newerqt.so")},
+                                            {"impostorplugin", QStringLiteral("impostor.so")}});
     QVERIFY(writeFile(plugins.filePath(QStringLiteral("empty.so")), QByteArray()));
     QFile good(fixture("featureplugin"));
     QVERIFY(good.open(QIODevice::ReadOnly));
@@ -398,9 +400,12 @@ void TestKernel::hostilePluginFolder()
     const QList<QPair<QString, QString>> seen = dialogs->seen;
     dialogs->seen.clear();
 
-    QCOMPARE(kernel->plugins().size(), 1);
-    QCOMPARE(kernel->plugins().first()->metaObject()->className(), "FeaturePlugin");
-    QCOMPARE(kernel->plugins().first()->property("plugin_dir").toString(), plugins.absolutePath());
+    QCOMPARE(kernel->plugins().size(), 2);
+    QCOMPARE(kernel->plugins().at(0)->metaObject()->className(), "FeaturePlugin");
+    QCOMPARE(kernel->plugins().at(0)->property("plugin_dir").toString(), plugins.absolutePath());
+    QCOMPARE(kernel->plugins().at(1)->metaObject()->className(), "ImpostorRoot");
+    QCOMPARE(kernel->plugin(QStringLiteral("ImpostorRoot")), kernel->plugins().at(1));
+    QVERIFY(!kernel->plugin(QStringLiteral("ClaimingPlugin")));
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].first, QStringLiteral("Errors on loading plugins"));
     QStringList failed;

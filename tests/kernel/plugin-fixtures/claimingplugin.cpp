@@ -1,8 +1,10 @@
-// A library that carries a Qt plug-in's metadata but does not keep what it claims. Built twice:
-// with CLAIM_NO_INSTANCE its factory yields no root object, as a plug-in that refuses to start
-// in the host it finds; with CLAIM_NEWER_QT its metadata names a Qt the running one cannot load,
-// as a stale build from another Qt installation does. The metadata is moc's own; only the
-// export macro or the version it writes is replaced before the moc output is read.
+// A library that carries a Qt plug-in's metadata but does not keep what it claims. Built three
+// times: with CLAIM_NO_INSTANCE its factory yields no root object, as a plug-in that refuses to
+// start in the host it finds; with CLAIM_NEWER_QT its metadata names a Qt the running one cannot
+// load, as a stale build from another Qt installation does; with CLAIM_OTHER_CLASS its factory
+// makes an object of another class than the metadata names, which neither Qt nor the kernel
+// checks. The metadata is moc's own; only the export macro or the version it writes is replaced
+// before the moc output is read.
 #include <QtCore/QObject>
 #include <QtCore/qplugin.h>
 
@@ -10,6 +12,11 @@ class ClaimingPlugin : public QObject
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID "road.tests.plugin")
+};
+
+class ImpostorRoot : public QObject
+{
+    Q_OBJECT
 };
 
 #if defined(CLAIM_NO_INSTANCE)
@@ -20,6 +27,14 @@ class ClaimingPlugin : public QObject
         return reinterpret_cast<const char *>(qt_pluginMetaData);                                                    \
     }                                                                                                                \
     Q_EXTERN_C Q_DECL_EXPORT QObject *qt_plugin_instance() { return nullptr; }
+#elif defined(CLAIM_OTHER_CLASS)
+#undef QT_MOC_EXPORT_PLUGIN
+#define QT_MOC_EXPORT_PLUGIN(PLUGINCLASS, PLUGINCLASSNAME)                                                           \
+    Q_EXTERN_C Q_DECL_EXPORT const char *qt_plugin_query_metadata()                                                  \
+    {                                                                                                                \
+        return reinterpret_cast<const char *>(qt_pluginMetaData);                                                    \
+    }                                                                                                                \
+    Q_EXTERN_C Q_DECL_EXPORT QObject *qt_plugin_instance() Q_PLUGIN_INSTANCE(ImpostorRoot)
 #elif defined(CLAIM_NEWER_QT)
 #undef QT_VERSION_MINOR
 #define QT_VERSION_MINOR 99
