@@ -114,6 +114,8 @@ private Q_SLOTS:
     void nothingLeaksFromARoundOfUse();
 
 private:
+    static constexpr const char *redirected[] = {"XDG_CACHE_HOME", "XDG_DATA_HOME", "TMPDIR"};
+    QByteArrayList saved;
     std::unique_ptr<WalletHome> home;
 };
 
@@ -122,15 +124,24 @@ void TstWalletSecrets::init()
     home.reset(new WalletHome);
     // Settings, caches and temporary files of the process land in the home that is scanned.
     isolateSettings(home->path() + QStringLiteral("/settings"));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home->path() + QStringLiteral("/cache")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home->path() + QStringLiteral("/data")));
-    QVERIFY(QDir().mkpath(home->path() + QStringLiteral("/tmp")));
-    qputenv("TMPDIR", QFile::encodeName(home->path() + QStringLiteral("/tmp")));
+    for (const char *name : redirected)
+        saved.append(qgetenv(name));
+    for (const char *name : redirected) {
+        const QString folder = home->path() + QLatin1Char('/') + QLatin1String(name);
+        QVERIFY(QDir().mkpath(folder));
+        qputenv(name, QFile::encodeName(folder));
+    }
 }
 
 void TstWalletSecrets::cleanup()
 {
-    qunsetenv("TMPDIR");
+    for (int i = 0; i < saved.size(); ++i) {
+        if (saved.at(i).isNull())
+            qunsetenv(redirected[i]);
+        else
+            qputenv(redirected[i], saved.at(i));
+    }
+    saved.clear();
     home.reset();
 }
 
