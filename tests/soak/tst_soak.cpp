@@ -101,6 +101,9 @@ private Q_SLOTS:
 
 private:
     void cycle(int round);
+    // Closes the second view as a host does, its proxy (and with it its selection model) deleted
+    // too, and opens a new one in its place.
+    void replaceSecondView();
     // Every live object's back-references name nodes in the model at the rows they claim, and
     // (once deferred deletions ran) every object row of the model shows a live object.
     void checkReferences(bool deletionsDone);
@@ -173,6 +176,14 @@ void TstSoak::checkReferences(bool deletionsDone)
         QVERIFY2(objects.contains(object), "a row shows an object that is not among the live ones");
 }
 
+void TstSoak::replaceSecondView()
+{
+    f.testers.pop_back();
+    delete f.views.back()->model();
+    f.views.pop_back();
+    f.addView();
+}
+
 void TstSoak::cycle(int round)
 {
     const int count = 24;
@@ -239,6 +250,7 @@ void TstSoak::cycle(int round)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     checkReferences(true);
+    replaceSecondView();
 }
 
 void TstSoak::memoryAndReferencesHoldOverManyCycles()
