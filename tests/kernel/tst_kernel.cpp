@@ -373,7 +373,8 @@ void TestKernel::loadErrorsAreShownAndDoNotStopLoading()
 // plug-in. Each entry that looks like a library and cannot give a root object is listed once in
 // the load-error dialog. A symlink loop is no entry at all: its target cannot be read, so QDir
 // counts it among the system entries, which the loader does not list. A root object of another
-// class than the metadata names is a plug-in like any other, known by its own class.
+// class than the metadata names is a plug-in like any other, known by its own class; one whose
+// constructor throws is a failure like the others, and the exception stays in the kernel.
 void TestKernel::hostilePluginFolder()
 {
     const QString work = tmp->filePath(QStringLiteral("work"));
@@ -381,7 +382,8 @@ void TestKernel::hostilePluginFolder()
                                             {"notaplugin", QStringLiteral("plain.so")},
                                             {"noinstanceplugin", QStringLiteral("noinstance.so")},
                                             {"newerqtplugin", QStringLiteral("newerqt.so")},
-                                            {"impostorplugin", QStringLiteral("impostor.so")}});
+                                            {"impostorplugin", QStringLiteral("impostor.so")},
+                                            {"throwingplugin", QStringLiteral("throws.so")}});
     QVERIFY(writeFile(plugins.filePath(QStringLiteral("empty.so")), QByteArray()));
     QFile good(fixture("featureplugin"));
     QVERIFY(good.open(QIODevice::ReadOnly));
@@ -410,6 +412,8 @@ void TestKernel::hostilePluginFolder()
     QCOMPARE(seen[0].first, QStringLiteral("Errors on loading plugins"));
     QStringList failed;
     const QStringList lines = seen[0].second.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(lines.contains(QStringLiteral("throws.so: The plug-in's root object threw an exception: "
+                                          "no configuration for this host")));
     for (const QString &line : lines) {
         const int colon = line.indexOf(QStringLiteral(": "));
         QVERIFY2(colon > 0 && line.size() > colon + 2, qPrintable(line));
@@ -417,7 +421,7 @@ void TestKernel::hostilePluginFolder()
         qInfo("%s", qPrintable(line));
     }
     QCOMPARE(failed, QStringList({"cut-half.so", "cut-header.so", "cut-tail.so", "empty.so", "folder.so",
-                                  "newerqt.so", "noinstance.so", "plain.so", "self.so"}));
+                                  "newerqt.so", "noinstance.so", "plain.so", "self.so", "throws.so"}));
     QSettings settings = storeSettings();
     QVERIFY(!settings.contains(QStringLiteral("PluginLoader/loop-a.so")));
 }

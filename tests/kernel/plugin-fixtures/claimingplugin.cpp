@@ -8,6 +8,8 @@
 #include <QtCore/QObject>
 #include <QtCore/qplugin.h>
 
+#include <stdexcept>
+
 class ClaimingPlugin : public QObject
 {
     Q_OBJECT
@@ -17,6 +19,14 @@ class ClaimingPlugin : public QObject
 class ImpostorRoot : public QObject
 {
     Q_OBJECT
+};
+
+class ThrowingRoot : public QObject
+{
+    Q_OBJECT
+
+public:
+    ThrowingRoot() { throw std::runtime_error("no configuration for this host"); }
 };
 
 #if defined(CLAIM_NO_INSTANCE)
@@ -35,6 +45,14 @@ class ImpostorRoot : public QObject
         return reinterpret_cast<const char *>(qt_pluginMetaData);                                                    \
     }                                                                                                                \
     Q_EXTERN_C Q_DECL_EXPORT QObject *qt_plugin_instance() Q_PLUGIN_INSTANCE(ImpostorRoot)
+#elif defined(CLAIM_THROWS)
+#undef QT_MOC_EXPORT_PLUGIN
+#define QT_MOC_EXPORT_PLUGIN(PLUGINCLASS, PLUGINCLASSNAME)                                                           \
+    Q_EXTERN_C Q_DECL_EXPORT const char *qt_plugin_query_metadata()                                                  \
+    {                                                                                                                \
+        return reinterpret_cast<const char *>(qt_pluginMetaData);                                                    \
+    }                                                                                                                \
+    Q_EXTERN_C Q_DECL_EXPORT QObject *qt_plugin_instance() Q_PLUGIN_INSTANCE(ThrowingRoot)
 #elif defined(CLAIM_NEWER_QT)
 #undef QT_VERSION_MINOR
 #define QT_VERSION_MINOR 99
