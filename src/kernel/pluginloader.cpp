@@ -7,6 +7,8 @@
 #include <QtCore/QPluginLoader>
 #include <QtCore/QSettings>
 
+#include <exception>
+
 namespace Road {
 
 namespace {
@@ -31,6 +33,23 @@ bool isEnabled(QSettings &settings, const QString &key)
     }
     settings.endGroup();
     return value.toString() == QLatin1String("y");
+}
+
+// The root object, or null with the reason. A root object whose constructor throws is a plug-in
+// that failed to load like any other: the exception must not leave the kernel's constructor and
+// take the host down with it.
+QObject *createRoot(QPluginLoader &loader, QString *error)
+{
+    try {
+        if (QObject *instance = loader.instance())
+            return instance;
+        *error = loader.errorString();
+    } catch (const std::exception &e) {
+        *error = Kernel::tr("The plug-in's root object threw an exception: %1").arg(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        *error = Kernel::tr("The plug-in's root object threw an exception");
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -66,9 +85,10 @@ bool Kernel::Private::loadPlugins(QDir dir)
             continue;
 
         QPluginLoader loader(path);
-        QObject *instance = loader.instance();
+        QString error;
+        QObject *instance = createRoot(loader, &error);
         if (!instance) {
-            loadErrors.append(qMakePair(name, loader.errorString()));
+            loadErrors.append(qMakePair(name, error));
             continue;
         }
 

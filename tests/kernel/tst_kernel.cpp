@@ -28,6 +28,12 @@ QString fixture(const char *name)
     return QStringLiteral(ROAD_TEST_PLUGIN_DIR "/") + QLatin1String(name) + pluginSuffix;
 }
 
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 QSettings storeSettings()
 {
     return QSettings(QSettings::IniFormat, QSettings::UserScope,
@@ -77,6 +83,7 @@ private Q_SLOTS:
     void settingsSwitchLibrariesAndFeatures();
     void featureNamesTakenAsWritten();
     void loadErrorsAreShownAndDoNotStopLoading();
+    void hostilePluginFolder();
     void nearestPluginDirectoryWins_data();
     void nearestPluginDirectoryWins();
     void applicationDirectoryIsSearchedSecond_data();
@@ -360,6 +367,63 @@ void TestKernel::loadErrorsAreShownAndDoNotStopLoading()
     QSettings settings = storeSettings();
     QCOMPARE(settings.value(QStringLiteral("PluginLoader/a_broken.so")).toString(), QStringLiteral("y"));
     QVERIFY(!settings.contains(QStringLiteral("PluginLoader/readme.txt")));
+}
+
+// A folder as an installation gathers it over the years: stale and broken builds beside a good
+// plug-in. Each entry that looks like a library and cannot give a root object is listed once in
+// the load-error dialog. A symlink loop is no entry at all: its target cannot be read, so QDir
+// counts it among the system entries, which the loader does not list. A root object of another
+// class than the metadata names is a plug-in like any other, known by its own class; one whose
+// constructor throws is a failure like the others, and the exception stays in the kernel.
+void TestKernel::hostilePluginFolder()
+{
+    const QString work = tmp->filePath(QStringLiteral("work"));
+    const QDir plugins = makePlugins(work, {{"featureplugin", QStringLiteral("good.so")},
+                                            {"notaplugin", QStringLiteral("plain.so")},
+                                            {"noinstanceplugin", QStringLiteral("noinstance.so")},
+                                            {"newerqtplugin", QStringLiteral("newerqt.so")},
+                                            {"impostorplugin", QStringLiteral("impostor.so")},
+                                            {"throwingplugin", QStringLiteral("throws.so")}});
+    QVERIFY(writeFile(plugins.filePath(QStringLiteral("empty.so")), QByteArray()));
+    QFile good(fixture("featureplugin"));
+    QVERIFY(good.open(QIODevice::ReadOnly));
+    const QByteArray library = good.readAll();
+    // Cut inside the ELF header, halfway, and just before the section headers' end.
+    QVERIFY(writeFile(plugins.filePath(QStringLiteral("cut-header.so")), library.left(40)));
+    QVERIFY(writeFile(plugins.filePath(QStringLiteral("cut-half.so")), library.left(library.size() / 2)));
+    QVERIFY(writeFile(plugins.filePath(QStringLiteral("cut-tail.so")), library.left(library.size() - 8)));
+    QVERIFY(plugins.mkdir(QStringLiteral("folder.so")));
+    QVERIFY(QFile::link(QStringLiteral("loop-b.so"), plugins.filePath(QStringLiteral("loop-a.so"))));
+    QVERIFY(QFile::link(QStringLiteral("loop-a.so"), plugins.filePath(QStringLiteral("loop-b.so"))));
+    // A link to the folder itself: a directory, and a loop for anything that would descend.
+    QVERIFY(QFile::link(QStringLiteral("."), plugins.filePath(QStringLiteral("self.so"))));
+
+    auto kernel = kernelIn(work);
+    const QList<QPair<QString, QString>> seen = dialogs->seen;
+    dialogs->seen.clear();
+
+    QCOMPARE(kernel->plugins().size(), 2);
+    QCOMPARE(kernel->plugins().at(0)->metaObject()->className(), "FeaturePlugin");
+    QCOMPARE(kernel->plugins().at(0)->property("plugin_dir").toString(), plugins.absolutePath());
+    QCOMPARE(kernel->plugins().at(1)->metaObject()->className(), "ImpostorRoot");
+    QCOMPARE(kernel->plugin(QStringLiteral("ImpostorRoot")), kernel->plugins().at(1));
+    QVERIFY(!kernel->plugin(QStringLiteral("ClaimingPlugin")));
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].first, QStringLiteral("Errors on loading plugins"));
+    QStringList failed;
+    const QStringList lines = seen[0].second.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(lines.contains(QStringLiteral("throws.so: The plug-in's root object threw an exception: "
+                                          "no configuration for this host")));
+    for (const QString &line : lines) {
+        const int colon = line.indexOf(QStringLiteral(": "));
+        QVERIFY2(colon > 0 && line.size() > colon + 2, qPrintable(line));
+        failed << line.left(colon);
+        qInfo("%s", qPrintable(line));
+    }
+    QCOMPARE(failed, QStringList({"cut-half.so", "cut-header.so", "cut-tail.so", "empty.so", "folder.so",
+                                  "newerqt.so", "noinstance.so", "plain.so", "self.so", "throws.so"}));
+    QSettings settings = storeSettings();
+    QVERIFY(!settings.contains(QStringLiteral("PluginLoader/loop-a.so")));
 }
 
 void TestKernel::nearestPluginDirectoryWins_data()
