@@ -29,14 +29,21 @@ QGraphicsObject *Scene::addLayer(const QString &name, bool visible)
 
     // Each new layer goes 0.1 below the lowest registered one (never above 5 - 0.1), so newer
     // layers lie under older ones; z values that other code gave a layer take part as they are.
-    qreal floor = 5.0;
-    for (const QPointer<QGraphicsObject> &registered : qAsConst(m_layers)) {
-        if (registered->zValue() < floor)
-            floor = registered->zValue();
+    // The new layer is the lowest, so the floor stays known until some layer's z changes or a
+    // layer leaves; only then is the registry scanned again.
+    if (!m_floorKnown) {
+        m_floor = 5.0;
+        for (const QPointer<QGraphicsObject> &registered : qAsConst(m_layers)) {
+            if (registered->zValue() < m_floor)
+                m_floor = registered->zValue();
+        }
     }
-    layer->setZValue(floor - 0.1);
+    m_floor -= 0.1;
+    m_floorKnown = true;
+    layer->setZValue(m_floor);
 
     m_layers.insert(name, layer);
+    connect(layer, &QGraphicsObject::zChanged, this, [this] { m_floorKnown = false; });
     connect(layer, &QObject::destroyed, this, &Scene::layerDeleted);
     Q_EMIT layerAdded(name);
     return layer;
@@ -63,6 +70,7 @@ void Scene::clearLayers()
         QGraphicsObject *layer = first.value();
         // Entry removed before the delete, so the destroyed signal finds nothing.
         m_layers.erase(first);
+        m_floorKnown = false;
         delete layer;
     }
 }
@@ -76,6 +84,7 @@ void Scene::layerDeleted(QObject *obj)
     for (auto it = m_layers.begin(); it != m_layers.end(); ++it) {
         if (it.value().isNull()) {
             m_layers.erase(it);
+            m_floorKnown = false;
             return;
         }
     }

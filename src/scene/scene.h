@@ -36,6 +36,9 @@ public Q_SLOTS:
 private:
     // Owns the layers; a layer deleted by other code leaves through layerDeleted.
     QHash<QString, QPointer<QGraphicsObject>> m_layers;
+    // The lowest z of the registered layers (at most 5), while m_floorKnown is set.
+    qreal m_floor = 5.0;
+    bool m_floorKnown = false;
 };
 
 } // namespace Road
