@@ -187,8 +187,10 @@ bool ItemModel::removeRows(int row, int count, const QModelIndex &parent)
     beginRemoveRows(indexOf(node), row, row + doomed.size() - 1);
     // Detached from the first row on, as QObject looks each one up from the front of the list;
     // deleted from the last row up.
-    for (QObject *child : doomed)
+    for (QObject *child : doomed) {
+        node->forgetWalkSection(child);
         child->setParent(nullptr);
+    }
     for (int i = doomed.size() - 1; i >= 0; --i) {
         const Item *child = qobject_cast<Item *>(doomed.at(i));
         if (!child || !child->destroying)
@@ -221,11 +223,18 @@ ItemModel::Item *ItemModel::walkPath(Item *start, const QString &path)
         return nullptr;
     Item *current = start;
     for (const QString &part : parts) {
-        Item *next = findSection(part, current);
+        // When every child is a section the walk made, titles are unique among them and the
+        // scan could find none but the one of that title. Any other child (an object row, whose
+        // text may change at any time) leaves the look-up to the scan.
+        Item *next = current->walkSections.size() == current->children().size()
+                         ? current->walkSections.value(part)
+                         : findSection(part, current);
         if (!next) {
             const int row = current->children().size();
             beginInsertRows(indexOf(current), row, row);
             next = new ItemSection(current, part);
+            // Entered before any slot told of the new row can remove it or walk here again.
+            current->walkSections.insert(part, next);
             endInsertRows();
         }
         current = next;

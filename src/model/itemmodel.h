@@ -4,6 +4,7 @@
 #include <road/global.h>
 
 #include <QtCore/QAbstractItemModel>
+#include <QtCore/QHash>
 #include <QtCore/QItemSelectionModel>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -16,6 +17,7 @@ namespace Road {
 
 class ItemObj;
 class ItemObjPrivate;
+class ItemSection;
 
 // The shared tree of named sections and application objects. Rows are added through section
 // paths ("A/B") and object binding; every removal goes through removeRows, which announces it.
@@ -112,14 +114,20 @@ private:
     explicit Item(ItemModel *model);
     bool isInModel() const;
     int rowAmong(const QObjectList &siblings) const;
+    void forgetWalkSection(const QObject *child);
 
     // Where the node was last found among its siblings; checked before it is trusted.
     mutable int rowHint = 0;
     // Set while the destructor takes the node's row out, so that removeRows schedules no
     // deletion the destructor would then have to search out of the whole event queue.
     bool destroying = false;
+    // The sections the walk made under this node, by title, each title once. Their titles
+    // never change, so while they are all of the node's children the walk finds a part here
+    // instead of asking every child for its text.
+    QHash<QString, Item *> walkSections;
 
     friend class ItemModel;
+    friend class ItemSection;
 };
 
 // A named folder row, created by the section path walk.
@@ -127,6 +135,7 @@ class ROAD_CORE_EXPORT ItemSection : public ItemModel::Item
 {
 public:
     ItemSection(ItemModel::Item *parent, const QString &title);
+    ~ItemSection() override;
 
     QString title() const;
 

@@ -94,6 +94,21 @@ int ItemModel::Item::rowAmong(const QObjectList &siblings) const
     return -1;
 }
 
+void ItemModel::Item::forgetWalkSection(const QObject *child)
+{
+    if (walkSections.isEmpty())
+        return;
+    // A section destroyed in place forgets itself in its own destructor, while it still has the
+    // title its entry is found by; when its row goes after that, it no longer casts to a section.
+    const auto *section = dynamic_cast<const ItemSection *>(child);
+    if (!section)
+        return;
+    // Only the walk's own section of that title has an entry, not one made by anyone else.
+    const auto entry = walkSections.constFind(section->title());
+    if (entry != walkSections.constEnd() && entry.value() == section)
+        walkSections.erase(entry);
+}
+
 bool ItemModel::Item::isInModel() const
 {
     return ownerModel && parent() && ownerModel->contains(this);

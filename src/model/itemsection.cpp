@@ -10,6 +10,13 @@ ItemSection::ItemSection(ItemModel::Item *parent, const QString &title)
 {
 }
 
+ItemSection::~ItemSection()
+{
+    // Now, while the title is still there: the row itself goes in the node base's destructor.
+    if (Item *up = parent())
+        up->forgetWalkSection(this);
+}
+
 QString ItemSection::title() const
 {
     return m_title;

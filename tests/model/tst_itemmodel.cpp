@@ -28,18 +28,64 @@ QStringList methodSignatures(const QMetaObject &meta)
     return signatures;
 }
 
+// Where a scan of each node's children in row order by their column-0 edit text leads for the
+// path; `unmatched` tells how many parts, from the first that no child matched, are left over
+// (the invalid index is then no answer).
+QModelIndex scanPath(const QAbstractItemModel &model, const QString &path, int *unmatched)
+{
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QModelIndex node;
+    for (int i = 0; i < parts.size(); ++i) {
+        const int rows = model.rowCount(node);
+        int row = 0;
+        while (row < rows && model.index(row, 0, node).data(Qt::EditRole).toString() != parts.at(i))
+            ++row;
+        if (row == rows) {
+            *unmatched = parts.size() - i;
+            return QModelIndex();
+        }
+        node = model.index(row, 0, node);
+    }
+    *unmatched = 0;
+    return node;
+}
+
 } // namespace
 
-// Two top-level sections of one name cannot come from a section path walk, which always finds
-// the first; this appends one the way the walk would.
+// A plug-in's own section class, whose edit text need not be its title.
+class RetitledSection : public Road::ItemSection
+{
+public:
+    RetitledSection(Item *parent, const QString &title, const QString &text)
+        : ItemSection(parent, title)
+        , text(text)
+    {
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        return column == 0 && role == Qt::EditRole ? QVariant(text) : ItemSection::data(column, role);
+    }
+
+private:
+    const QString text;
+};
+
+// Appends sections the way the walk would, without the walk: two sections of one name (the
+// walk always finds the first), or one that shows a text of its own.
 class SectionModel : public ItemModel
 {
 public:
-    void appendTopLevelSection(const QString &title)
+    void appendTopLevelSection(const QString &title) { appendSection(QModelIndex(), title); }
+
+    void appendSection(const QModelIndex &parent, const QString &title, const QString &text = QString())
     {
-        Item *root = item(index(0, 0))->parent();
-        beginInsertRows(QModelIndex(), rowCount(), rowCount());
-        new Road::ItemSection(root, title);
+        Item *node = parent.isValid() ? item(parent) : item(index(0, 0))->parent();
+        beginInsertRows(parent, rowCount(parent), rowCount(parent));
+        if (text.isNull())
+            new Road::ItemSection(node, title);
+        else
+            new RetitledSection(node, title, text);
         endInsertRows();
     }
 };
@@ -57,6 +103,8 @@ private Q_SLOTS:
     void sectionPaths_data();
     void sectionPaths();
     void pathWalksIntoObjectRows();
+    void walkAfterChanges_data();
+    void walkAfterChanges();
     void addSubSection();
     void navigation();
     void columnsBesideTheFirst();
@@ -241,6 +289,100 @@ void ItemModelTest::pathWalksIntoObjectRows()
     QCOMPARE(inserted.at(0).at(0).toModelIndex(), objectRow);
     QCOMPARE(static_cast<ItemModel::Item *>(node)->modelIndex(), model->index(0, 0, objectRow));
     QCOMPARE(model->addSection(QStringLiteral("S/obj")), model->item(objectRow));
+}
+
+void ItemModelTest::walkAfterChanges_data()
+{
+    // Steps: "add PATH", "object PATH NAME" (an object row showing NAME), "rename NAME NEW" (its
+    // text changes, unannounced), "clear NAME", "remove NAME", and on the node a path leads to
+    // ("/" is the root): "rows PATH ROW COUNT", "delete PATH", "foreign PATH TITLE [TEXT]".
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("walks");
+    QTest::newRow("sections removed, then added again")
+        << QStringList({"add A/x", "add B/y", "add A/z", "remove A", "add A/x"})
+        << QStringList({"A/x", "A/z", "B/y", "A"});
+    QTest::newRow("section cleared, then filled again")
+        << QStringList({"add A/x", "add A/y", "clear A", "add A/y"}) << QStringList({"A/x", "A/y"});
+    QTest::newRow("rows removed in the middle")
+        << QStringList({"add S/a", "add S/b", "add S/c", "add S/d", "rows S 1 2"})
+        << QStringList({"S/d", "S/c", "S/a", "S/b"});
+    QTest::newRow("top-level rows removed in the middle")
+        << QStringList({"add a", "add b", "add c", "add d", "rows / 1 2"})
+        << QStringList({"d", "c", "a", "b"});
+    QTest::newRow("section destroyed in place")
+        << QStringList({"add S/a/x", "add S/b", "delete S/a", "object S a"})
+        << QStringList({"S/b", "S/a/x", "S/a"});
+    QTest::newRow("object renamed to a later section's title")
+        << QStringList({"object S o", "add S/x", "rename o x"}) << QStringList({"S/x", "S/x/y", "S/o"});
+    QTest::newRow("object row gone again")
+        << QStringList({"object S o", "add S/x", "rename o x", "rows S 0 1"})
+        << QStringList({"S/x", "S/o"});
+    QTest::newRow("sections under a renamed object row")
+        << QStringList({"object S o", "add S/o/x", "add S/o/y", "rename o p"})
+        << QStringList({"S/p/y", "S/o/x", "S/p/x"});
+    QTest::newRow("foreign section with a text of its own")
+        << QStringList({"add A", "foreign / X ~X", "add B"}) << QStringList({"X", "~X", "B", "A"});
+    QTest::newRow("foreign section before the walk's own")
+        << QStringList({"add S", "foreign S a", "add S/b", "add S/a/x", "rows S 0 1"})
+        << QStringList({"S/b", "S/a/x"});
+    QTest::newRow("foreign section left when the walk's own goes")
+        << QStringList({"add S/a/x", "foreign S a", "rows S 0 1"}) << QStringList({"S/a", "S/a/x"});
+}
+
+void ItemModelTest::walkAfterChanges()
+{
+    // Sections' titles never change, objects' texts may: however the rows came and went, a walk
+    // must find what a scan of the rows finds.
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, walks);
+    std::vector<std::unique_ptr<RowObject>> objects;
+    for (const QString &step : steps) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        const QString &op = words.at(0);
+        if (op == "add") {
+            QVERIFY(model->addSection(words.at(1)));
+        } else if (op == "object") {
+            objects.emplace_back(new RowObject(words.at(2)));
+            model->addObjects(words.at(1), {objects.back().get()});
+        } else if (op == "rename") {
+            for (const auto &object : objects) {
+                if (object->objectName() == words.at(1))
+                    object->setObjectName(words.at(2));
+            }
+        } else if (op == "clear") {
+            model->clearSection(words.at(1));
+        } else if (op == "remove") {
+            model->removeSection(words.at(1));
+        } else {
+            int unmatched = 0;
+            const QModelIndex node = scanPath(*model, words.at(1), &unmatched);
+            QCOMPARE(unmatched, 0);
+            if (op == "rows")
+                QVERIFY(model->removeRows(words.at(2).toInt(), words.at(3).toInt(), node));
+            else if (op == "delete")
+                delete model->item(node);
+            else if (op == "foreign")
+                model->appendSection(node, words.at(2), words.value(3));
+            else
+                QFAIL(qPrintable(step));
+        }
+    }
+
+    // The second round finds what the first made.
+    QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
+    for (int round = 0; round < 2; ++round) {
+        for (const QString &path : walks) {
+            int unmatched = 0;
+            scanPath(*model, path, &unmatched);
+            QVERIFY(round == 0 || unmatched == 0);
+            inserted.clear();
+            QObject *node = model->addSection(path);
+            QCOMPARE(inserted.count(), unmatched);
+            QCOMPARE(node, model->item(scanPath(*model, path, &unmatched)));
+            QCOMPARE(unmatched, 0);
+        }
+    }
+    processDeferredDeletes();
 }
 
 void ItemModelTest::addSubSection()
