@@ -117,5 +117,5 @@ void loaderLoop(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(kernelStart)->Name("start-up/kernel with 50 plug-ins")->Iterations(starts)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(loaderLoop)->Name("start-up/kernel with 50 plug-ins@bare QPluginLoader loop")->Iterations(starts)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(kernelStart)->Name("start-up/kernel with 50 plug-ins")->ArgName("plugins")->Arg(pluginCount)->Iterations(starts)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(loaderLoop)->Name("start-up/kernel with 50 plug-ins@bare QPluginLoader loop")->ArgName("plugins")->Arg(pluginCount)->Iterations(starts)->Unit(benchmark::kMillisecond)->UseRealTime();

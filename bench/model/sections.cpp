@@ -37,22 +37,20 @@ void addDistinctPaths(benchmark::State &state)
     setPerItem(state, paths.size());
 }
 
-// One existing path, the middle one of a zone of N areas, asked for N times.
+// One existing path asked for N times, as plug-ins do that fill their section piece by piece.
 void addExistingPath(benchmark::State &state)
 {
-    const QStringList paths = areaPaths(int(state.range(0)));
+    const int calls = int(state.range(0));
+    const QString path = QStringLiteral("Zone/North");
     Road::ItemModel model;
-    for (const QString &path : paths)
-        model.addSection(path);
-    const QString path = paths.at(paths.size() / 2);
     QObject *const existing = model.addSection(path);
     for (auto _ : state) {
-        for (int i = 0; i < paths.size(); ++i) {
+        for (int i = 0; i < calls; ++i) {
             if (model.addSection(path) != existing)
                 state.SkipWithError("the path gives another section");
         }
     }
-    setPerItem(state, paths.size());
+    setPerItem(state, calls);
 }
 
 } // namespace

@@ -136,9 +136,15 @@ void clearPlainLayers(benchmark::State &state)
     setPerItem(state, items);
 }
 
+// A map has tens of layers, not a hundred thousand: the registry runs up to 10 000.
+void layerCounts(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->ArgName("N")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+}
+
 } // namespace
 
-BENCHMARK(addLayers)->Name("scene/addLayer")->Apply(itemCounts);
-BENCHMARK(addPlainLayers)->Name("scene/addLayer@QGraphicsScene and QHash")->Apply(itemCounts);
+BENCHMARK(addLayers)->Name("scene/addLayer")->Apply(layerCounts);
+BENCHMARK(addPlainLayers)->Name("scene/addLayer@QGraphicsScene and QHash")->Apply(layerCounts);
 BENCHMARK(clearLayers)->Name("scene/clearLayers with N map items")->Apply(itemCounts);
 BENCHMARK(clearPlainLayers)->Name("scene/clearLayers with N map items@QGraphicsScene")->Apply(itemCounts);
