@@ -59,8 +59,9 @@ void destroyObjects(benchmark::State &state)
     removeFromTree(state, Removal::Objects);
 }
 
-// The reference for destroyed objects deletes each object and takes its row out, in the order in
-// which the tree model's deferred deletions reach the rows: first row first.
+// The reference for destroyed objects deletes them all, then takes their rows out at once: a
+// QStandardItemModel that lost its rows one by one from the top would itself pay for shifting
+// the rows below, which says nothing about the tree model.
 void removeFromStandardTree(benchmark::State &state, Removal removal)
 {
     const DetectorTexts texts(int(state.range(0)));
@@ -80,10 +81,8 @@ void removeFromStandardTree(benchmark::State &state, Removal removal)
             section->removeRows(0, section->rowCount());
             break;
         case Removal::Objects:
-            for (auto &object : objects.owned) {
-                object.reset();
-                section->removeRow(0);
-            }
+            objects.owned.clear();
+            section->removeRows(0, section->rowCount());
             break;
         }
         state.PauseTiming();
