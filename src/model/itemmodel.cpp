@@ -81,7 +81,7 @@ QModelIndex ItemModel::parent(const QModelIndex &child) const
     const Item *grand = up->parent();
     if (!grand)
         return QModelIndex();
-    return createIndex(grand->children().indexOf(up), 0, up);
+    return createIndex(up->rowAmong(grand->children()), 0, up);
 }
 
 int ItemModel::rowCount(const QModelIndex &parent) const
@@ -176,19 +176,29 @@ bool ItemModel::removeRows(int row, int count, const QModelIndex &parent)
     // Rows under a node that has left the model left with it, announced once already.
     if (!node || !contains(node))
         return false;
-    const QObjectList children = node->children();
-    const int n = children.size();
+    const int n = node->children().size();
     if (count <= 0 || row < 0 || row >= n)
         return false;
-    const int last = row + qMin(count, n - row) - 1;
+    // Only the rows that go are copied: a copy of the whole list would be copied again by the
+    // first detach, making every single-row removal cost the length of the list.
+    const QObjectList doomed = node->children().mid(row, qMin(count, n - row));
     // Announced under the node's column-0 index whatever column the caller's index has:
     // proxies and views only know rows under column 0.
-    beginRemoveRows(indexOf(node), row, last);
-    // From the last row down, so the rows still to go keep their numbers.
-    for (int i = last; i >= row; --i) {
-        children.at(i)->setParent(nullptr);
-        children.at(i)->deleteLater();
+    beginRemoveRows(indexOf(node), row, row + doomed.size() - 1);
+    // Detached from the first row on, as QObject looks each one up from the front of the list;
+    // deleted from the last row up.
+    for (QObject *child : doomed)
+        child->setParent(nullptr);
+    for (int i = doomed.size() - 1; i >= 0; --i) {
+        const Item *child = qobject_cast<Item *>(doomed.at(i));
+        if (!child || !child->destroying)
+            doomed.at(i)->deleteLater();
     }
+    // Objects destroyed one after another in row order take their rows out one after another
+    // here: the row that moved up into the gap is told its new number, so each finds its own at
+    // once.
+    if (Item *next = node->childAt(row))
+        next->rowHint = row;
     endRemoveRows();
     return true;
 }
@@ -330,7 +340,7 @@ void ItemModel::removeBoundRow(Item *parentNode, QObject *object)
     // Clears the back-references to every row of the object, also those elsewhere in the tree.
     object->setProperty("modelItemObject", QVariant());
     object->setProperty("modelItemObjects", QVariant());
-    removeRows(parentNode->children().indexOf(node), 1, indexOf(parentNode));
+    removeRows(node->rowAmong(parentNode->children()), 1, indexOf(parentNode));
 }
 
 void ItemModel::removeObject(const QString &sectionName, QObject *object)
@@ -362,8 +372,13 @@ void ItemModel::removeSection(const QString &sectionName)
             continue;
         const QObjectList children = node->children();
         removeRows(i, 1, QModelIndex());
-        // The section has left the model with its whole subtree, so these go silently.
-        qDeleteAll(children);
+        // The section has left the model with its whole subtree, so these go silently. Each is
+        // the first row of the detached section by the time it goes.
+        for (QObject *child : children) {
+            if (Item *row = qobject_cast<Item *>(child))
+                row->rowHint = 0;
+            delete child;
+        }
     }
 }
 

@@ -111,6 +111,13 @@ private Q_SLOTS:
 private:
     explicit Item(ItemModel *model);
     bool isInModel() const;
+    int rowAmong(const QObjectList &siblings) const;
+
+    // Where the node was last found among its siblings; checked before it is trusted.
+    mutable int rowHint = 0;
+    // Set while the destructor takes the node's row out, so that removeRows schedules no
+    // deletion the destructor would then have to search out of the whole event queue.
+    bool destroying = false;
 
     friend class ItemModel;
 };

@@ -7,6 +7,7 @@ namespace Road {
 ItemModel::Item::Item(Item *parent)
     : QObject(parent)
     , ownerModel(parent->ownerModel)
+    , rowHint(parent->children().size() - 1)
 {
 }
 
@@ -22,8 +23,10 @@ ItemModel::Item::~Item()
     // destroyed (the parent no longer casts to a node) goes silently with that subtree, and so
     // does one whose parent has left the model: removeRows takes no such parent.
     Item *up = parent();
-    if (up && ownerModel)
-        ownerModel->removeRow(up->children().indexOf(this), ownerModel->indexOf(up));
+    if (up && ownerModel) {
+        destroying = true;
+        ownerModel->removeRow(rowAmong(up->children()), ownerModel->indexOf(up));
+    }
 }
 
 QVariant ItemModel::Item::data(int column, int role) const
@@ -73,8 +76,22 @@ QModelIndex ItemModel::Item::modelIndex(int column) const
     if (!ownerModel)
         return QModelIndex();
     const Item *up = parent();
-    const int row = up ? up->children().indexOf(const_cast<Item *>(this)) : 0;
+    const int row = up ? rowAmong(up->children()) : 0;
     return ownerModel->createIndex(row, column, const_cast<Item *>(this));
+}
+
+int ItemModel::Item::rowAmong(const QObjectList &siblings) const
+{
+    // Rows shift only when siblings come or go, and then mostly by a few places: the search
+    // runs outwards from the row found last time, so a long sibling list is not searched anew.
+    const int n = siblings.size();
+    for (int up = qMin(rowHint, n - 1), down = up + 1; up >= 0 || down < n; --up, ++down) {
+        if (up >= 0 && siblings.at(up) == this)
+            return rowHint = up;
+        if (down < n && siblings.at(down) == this)
+            return rowHint = down;
+    }
+    return -1;
 }
 
 bool ItemModel::Item::isInModel() const

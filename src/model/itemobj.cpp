@@ -82,14 +82,15 @@ ItemObj::ItemObj(ItemModel::Item *parent, QObject *object)
     const QMetaObject *meta = object->metaObject();
     const QMetaMethod change = changeSignal(meta);
     if (change.isValid()) {
-        connect(object, change, this,
-                methodNamed(&ItemModel::Item::staticMetaObject, "dataChanged()"));
+        static const QMetaMethod slot =
+            methodNamed(&ItemModel::Item::staticMetaObject, "dataChanged()");
+        connect(object, change, this, slot);
     }
-    d->modelDataMethod = methodNamed(meta, "modelData(int,int)");
+    d->modelDataMethod = VariantMethod(methodNamed(meta, "modelData(int,int)"));
     writeBackReferences(object);
 
     // Looked up before any code of the object's children runs: it may destroy the object.
-    const QMetaMethod probe = methodNamed(meta, "modelProperty(int,int,int)");
+    const VariantMethod probe(methodNamed(meta, "modelProperty(int,int,int)"));
 
     // Child rows are part of the row being announced: a child destroyed meanwhile gets none.
     const QVector<QPointer<QObject>> children = guarded(object->children());
@@ -102,9 +103,7 @@ ItemObj::ItemObj(ItemModel::Item *parent, QObject *object)
         return;
     // The object's own code runs here and might destroy it, so the guarded pointer is read.
     for (int i = 0; d->boundObject; ++i) {
-        QVariant answer;
-        probe.invoke(object, Qt::AutoConnection, Q_RETURN_ARG(QVariant, answer), Q_ARG(int, 1),
-                     Q_ARG(int, Qt::DisplayRole), Q_ARG(int, i));
+        const QVariant answer = probe.call(object, 1, int(Qt::DisplayRole), i);
         if (!answer.isValid())
             break;
         if (answer.userType() == QMetaType::QObjectStar) {
@@ -173,10 +172,7 @@ QVariant ItemObj::data(int column, int role) const
         return nodeVariant(object);
     if (!d->modelDataMethod.isValid())
         return Item::data(column, role);
-    QVariant answer;
-    d->modelDataMethod.invoke(object, Qt::AutoConnection, Q_RETURN_ARG(QVariant, answer),
-                              Q_ARG(int, column), Q_ARG(int, role));
-    return answer;
+    return d->modelDataMethod.call(object, column, role);
 }
 
 Qt::ItemFlags ItemObj::flags(int column) const

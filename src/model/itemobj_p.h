@@ -1,10 +1,10 @@
 #ifndef ROAD_ITEMOBJ_P_H
 #define ROAD_ITEMOBJ_P_H
 
+#include "model/variantcall_p.h"
 #include <road/itemmodel.h>
 
 #include <QtCore/QMap>
-#include <QtCore/QMetaMethod>
 #include <QtCore/QPointer>
 #include <QtCore/QVector>
 
@@ -14,7 +14,7 @@ class ItemObjPrivate
 {
 public:
     QPointer<QObject> boundObject;
-    QMetaMethod modelDataMethod;
+    VariantMethod modelDataMethod;
     QMap<int, Qt::ItemFlags> columnFlags;
 };
 

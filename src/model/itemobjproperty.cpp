@@ -1,7 +1,7 @@
 #include "model/itemobjproperty_p.h"
 
 ItemObjProperty::ItemObjProperty(Road::ItemModel::Item *parent, QObject *object, int index,
-                                 const QMetaMethod &method)
+                                 const Road::VariantMethod &method)
     : Item(parent)
     , propertyObject(object)
     , propertyIndex(index)
@@ -11,11 +11,7 @@ ItemObjProperty::ItemObjProperty(Road::ItemModel::Item *parent, QObject *object,
 
 QVariant ItemObjProperty::data(int column, int role) const
 {
-    QVariant answer;
-    if (propertyObject) {
-        propertyMethod.invoke(propertyObject.data(), Qt::AutoConnection,
-                              Q_RETURN_ARG(QVariant, answer), Q_ARG(int, column),
-                              Q_ARG(int, role), Q_ARG(int, propertyIndex));
-    }
-    return answer;
+    if (!propertyObject)
+        return QVariant();
+    return propertyMethod.call(propertyObject.data(), column, role, propertyIndex);
 }

@@ -99,7 +99,7 @@ QString UserWallet::getPassword(const QString &name)
         return winCredGetPass(d->credentialSection, name);
     if (d->locked)
         return QString();
-    return d->database().value(name).toString();
+    return d->record(name);
 }
 
 bool UserWallet::setPassword(const QString &name, const QString &password)

@@ -11,8 +11,12 @@
 #include <QtCore/QVariantMap>
 
 #include <array>
+#include <memory>
 
 class QIODevice;
+class QScriptEngine;
+class QScriptValue;
+class QThread;
 
 // State of one wallet and the operations on its encrypted file. The file is
 // IV (16 bytes) + AES-256-CBC/PKCS #7 of (check text + JSON text of the records); the
@@ -32,6 +36,8 @@ public:
     bool unlock(const QString &username, const QString &password);
 
     QVariantMap database();
+    // The password of one record, read as database() would read it.
+    QString record(const QString &name);
     bool setDatabase(const QVariantMap &records);
 
     // The file of a user in the wallet directory, which is created when missing.
@@ -49,6 +55,15 @@ public:
 
 private:
     UserWallet::Error decrypt(QIODevice *file, const char *warning, QByteArray *json) const;
+    QScriptEngine &scriptEngine(std::unique_ptr<QScriptEngine> &forThisCall);
+    // The file's JSON as the engine parsed it; the invalid value when there is no file yet or
+    // it cannot be read, with lastError saying which.
+    QScriptValue parsedFile(QScriptEngine &engine);
+
+    // Made on first use and kept: making an engine costs more than parsing a small table. An
+    // engine is used by the thread that made it only, so only the wallet's own thread keeps one.
+    std::unique_ptr<QScriptEngine> engine;
+    QThread *const ownThread;
 };
 
 #endif // ROAD_USERWALLET_P_H

@@ -5,6 +5,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
 #include <QtCore/QStringList>
+#include <QtCore/QThread>
 #include <QtScript/QScriptEngine>
 
 #include <cryptopp/aes.h>
@@ -34,23 +35,18 @@ QScriptValue callJson(QScriptEngine &engine, const QString &function, const QScr
     return json.property(function).call(json, QScriptValueList() << argument);
 }
 
-bool parseJson(const QByteArray &text, QVariantMap *records)
+// JSON.parse of the text; the invalid value when the text is no JSON.
+QScriptValue parseJson(QScriptEngine &engine, const QByteArray &text)
 {
-    QScriptEngine engine;
     const QScriptValue value = callJson(engine, QStringLiteral("parse"), QScriptValue(QString::fromUtf8(text)));
-    if (engine.hasUncaughtException())
-        return false;
-    if (records)
-        *records = value.toVariant().toMap();
-    return true;
+    return engine.hasUncaughtException() ? QScriptValue() : value;
 }
 
 // The text JSON.stringify makes of the table as one script object, built member by member: as
 // a property of a script object, a record named "__proto__" would set the object's prototype
 // instead and vanish from the text.
-bool makeJson(const QVariantMap &records, QByteArray *text)
+bool makeJson(QScriptEngine &engine, const QVariantMap &records, QByteArray *text)
 {
-    QScriptEngine engine;
     QStringList members;
     for (auto it = records.cbegin(); it != records.cend(); ++it) {
         const QScriptValue value = callJson(engine, QStringLiteral("stringify"), engine.toScriptValue(it.value()));
@@ -103,6 +99,7 @@ void backUp(QFile &wallet)
 
 UserWalletPrivate::UserWalletPrivate()
     : credentialSection(QCoreApplication::applicationName() + QLatin1String("/wallet"))
+    , ownThread(QThread::currentThread())
 {
     key.fill(0);
 }
@@ -111,6 +108,19 @@ UserWalletPrivate::~UserWalletPrivate()
 {
     // The key of an unlocked wallet must not linger in freed memory.
     CryptoPP::SecureWipeArray(key.data(), key.size());
+}
+
+QScriptEngine &UserWalletPrivate::scriptEngine(std::unique_ptr<QScriptEngine> &forThisCall)
+{
+    if (QThread::currentThread() != ownThread) {
+        forThisCall = std::make_unique<QScriptEngine>();
+        return *forThisCall;
+    }
+    if (!engine)
+        engine = std::make_unique<QScriptEngine>();
+    // A failed parse leaves its exception behind, which would make the next call fail too.
+    engine->clearExceptions();
+    return *engine;
 }
 
 void UserWalletPrivate::lock()
@@ -168,28 +178,49 @@ UserWallet::Error UserWalletPrivate::decrypt(QIODevice *file, const char *warnin
     return UserWallet::NoError;
 }
 
-QVariantMap UserWalletPrivate::database()
+QScriptValue UserWalletPrivate::parsedFile(QScriptEngine &engine)
 {
     lastError = UserWallet::NoError;
     if (locked) {
         lastError = UserWallet::DatabaseLocked;
-        return QVariantMap();
+        return QScriptValue();
     }
     QFile file(filePath);
     if (!file.exists())
-        return QVariantMap();
+        return QScriptValue();
     if (!file.open(QIODevice::ReadOnly)) {
         lastError = UserWallet::DatabaseInaccessible;
-        return QVariantMap();
+        return QScriptValue();
     }
     QByteArray json;
     lastError = decrypt(&file, "UserWalletPrivate::database decrypt exception", &json);
     if (lastError != UserWallet::NoError)
-        return QVariantMap();
-    QVariantMap records;
-    if (!parseJson(json, &records))
+        return QScriptValue();
+    const QScriptValue table = parseJson(engine, json);
+    if (!table.isValid())
         lastError = UserWallet::DatabaseCorrupt;
-    return records;
+    return table;
+}
+
+QVariantMap UserWalletPrivate::database()
+{
+    std::unique_ptr<QScriptEngine> forThisCall;
+    return parsedFile(scriptEngine(forThisCall)).toVariant().toMap();
+}
+
+QString UserWalletPrivate::record(const QString &name)
+{
+    std::unique_ptr<QScriptEngine> forThisCall;
+    const QScriptValue table = parsedFile(scriptEngine(forThisCall));
+    // The answer of database().value(name), without converting every other record: JSON.parse
+    // gives an object, an array or a plain value, and only an object converts to a table, whose
+    // entries are the object's own properties. A record named __proto__ is an own property of a
+    // parsed object; without one, the name reads the object's prototype, which converts to a
+    // table and so reads as no text, like any missing record.
+    if (!table.isObject() || table.isArray())
+        return QString();
+    const QScriptValue value = table.property(name, QScriptValue::ResolveLocal);
+    return value.isValid() ? value.toVariant().toString() : QString();
 }
 
 bool UserWalletPrivate::setDatabase(const QVariantMap &records)
@@ -200,7 +231,8 @@ bool UserWalletPrivate::setDatabase(const QVariantMap &records)
         return false;
     }
     QByteArray json;
-    if (!makeJson(records, &json)) {
+    std::unique_ptr<QScriptEngine> forThisCall;
+    if (!makeJson(scriptEngine(forThisCall), records, &json)) {
         lastError = UserWallet::JsonEngineFailed;
         return false;
     }
@@ -264,7 +296,8 @@ bool UserWalletPrivate::unlock(const QString &username, const QString &password)
     if (lastError != UserWallet::NoError)
         return false;
     // A file with damaged JSON still unlocks, but must not replace the last good copy.
-    if (parseJson(json, nullptr))
+    std::unique_ptr<QScriptEngine> forThisCall;
+    if (parseJson(scriptEngine(forThisCall), json).isValid())
         backUp(file);
     locked = false;
     return true;

@@ -68,6 +68,7 @@ private Q_SLOTS:
     void removeSectionWithClients();
     void removeAllSections();
     void nodeDestruction();
+    void rowNumbersAfterRemovals();
     void teardownIsSilent();
     void detachedNodeOutlivesModel();
     void selectionRequest();
@@ -546,6 +547,37 @@ void ItemModelTest::nodeDestruction()
     QVERIFY(model->removeRows(0, 1, s));
     delete b.data();
     QCOMPARE(removed.count(), 2);
+    processDeferredDeletes();
+}
+
+void ItemModelTest::rowNumbersAfterRemovals()
+{
+    // Each row is first asked for where it stood before the rows above it went.
+    for (const char *name : {"S/a/x", "S/b/x", "S/c/x", "S/d/x", "S/e/x", "S/f/x"})
+        model->addSection(QString::fromLatin1(name));
+    const QModelIndex s = model->index(0, 0);
+    QList<ItemModel::Item *> nodes;
+    for (int row = 0; row < 6; ++row) {
+        const QModelIndex index = model->index(row, 0, s);
+        QCOMPARE(model->parent(model->index(0, 0, index)), index);
+        nodes << model->item(index);
+    }
+    QSignalSpy removed(model.get(), &QAbstractItemModel::rowsRemoved);
+
+    QVERIFY(model->removeRows(1, 2, s));
+    const QList<ItemModel::Item *> left = {nodes.at(0), nodes.at(3), nodes.at(4), nodes.at(5)};
+    for (int row = 0; row < left.size(); ++row) {
+        const QModelIndex x = left.at(row)->childAt(0)->modelIndex(1);
+        QCOMPARE(model->parent(x), model->index(row, 0, s));
+        QCOMPARE(left.at(row)->modelIndex(2), model->index(row, 2, s));
+    }
+    // A node destroyed after its row moved takes out its present row, not its first one.
+    delete nodes.at(4);
+    QCOMPARE(removed.count(), 2);
+    QCOMPARE(removed.at(1).at(1).toInt(), 2);
+    QCOMPARE(removed.at(1).at(2).toInt(), 2);
+    QCOMPARE(model->item(model->index(2, 0, s)), nodes.at(5));
+    QCOMPARE(model->parent(model->index(0, 0, model->index(2, 0, s))).row(), 2);
     processDeferredDeletes();
 }
 

@@ -4,6 +4,7 @@
 #include <road/itemmodel.h>
 
 #include <QtCore/QSortFilterProxyModel>
+#include <QtCore/QThread>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void changeNoticeWithChildRows();
     void rowData();
     void extraRows();
+    void objectOfAnotherThread();
     void extraRowAnswers_data();
     void extraRowAnswers();
     void pythonQtChildren();
@@ -242,6 +244,26 @@ void ObjectBindingTest::extraRows()
     QCOMPARE(model->data(model->index(2, 1, rowIndex)), QVariant(7));
     QCOMPARE(model->data(model->index(2, 0, rowIndex), Qt::ToolTipRole),
              QVariant(QStringLiteral("p1:0:3")));
+}
+
+void ObjectBindingTest::objectOfAnotherThread()
+{
+    QThread elsewhere;
+    PropertyObject object(QStringLiteral("p"));
+    object.entries = {QStringLiteral("a")};
+    model->addObjects(QStringLiteral("S"), {&object});
+    const QModelIndex rowIndex = model->index(0, 0, sectionIndex());
+    QCOMPARE(model->data(model->index(0, 1, rowIndex)), QVariant(QStringLiteral("a")));
+
+    // Calls with a result cannot cross threads: the row and its extra row show nothing.
+    object.moveToThread(&elsewhere);
+    const char refused[] =
+        "QMetaMethod::invoke: Unable to invoke methods with return values in queued connections";
+    QTest::ignoreMessage(QtWarningMsg, refused);
+    QVERIFY(!model->data(rowIndex).isValid());
+    QTest::ignoreMessage(QtWarningMsg, refused);
+    QVERIFY(!model->data(model->index(0, 1, rowIndex)).isValid());
+    QCOMPARE(model->data(rowIndex, Qt::UserRole).value<QObject *>(), &object);
 }
 
 void ObjectBindingTest::extraRowAnswers_data()

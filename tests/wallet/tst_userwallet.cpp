@@ -38,6 +38,9 @@ private Q_SLOTS:
     void storeAndRemove();
     void unlockOtherUserLocksFirst();
     void readFailureWritesNothing();
+    void readAfterAFailedRead();
+    void getPasswordOfAnyTable_data();
+    void getPasswordOfAnyTable();
     void changeAuth_data();
     void changeAuth();
     void errorStrings_data();
@@ -180,6 +183,59 @@ void TstUserWallet::readFailureWritesNothing()
     QVERIFY(wallet.isLocked());
     QCOMPARE(readAll(path), damaged);
     QVERIFY(!QFile::exists(home->walletPath(QStringLiteral("operator2"))));
+}
+
+// One wallet reads many times; a read that failed must not make the next ones fail.
+void TstUserWallet::readAfterAFailedRead()
+{
+    const QString path = home->walletPath(user);
+    QVERIFY(writeAll(path, encryptWallet(password, plaintext("{\"mail\":\"x\",\"scada"))));
+    UserWallet wallet;
+    QVERIFY(wallet.unlock(user, password));
+    QCOMPARE(wallet.getPassword(QStringLiteral("mail")), QString());
+    QCOMPARE(wallet.lastError(), UserWallet::DatabaseCorrupt);
+
+    QVERIFY(writeAll(path, encryptWallet(password, plaintext("{\"mail\":\"x\"}"))));
+    QCOMPARE(wallet.getPassword(QStringLiteral("mail")), QStringLiteral("x"));
+    QCOMPARE(wallet.lastError(), UserWallet::NoError);
+    QVERIFY(wallet.setPassword(QStringLiteral("scada"), QStringLiteral("y")));
+    QCOMPARE(wallet.getPassword(QStringLiteral("scada")), QStringLiteral("y"));
+}
+
+// getPassword reads a record as the whole table reads it, whatever JSON the file holds.
+void TstUserWallet::getPasswordOfAnyTable_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("record");
+    const QString none;
+    QTest::newRow("record named __proto__") << QByteArray(R"({"__proto__":"p","mail":"x"})") << "__proto__" << "p";
+    QTest::newRow("no record named __proto__") << QByteArray(R"({"mail":"x"})") << "__proto__" << none;
+    QTest::newRow("name of an inherited member") << QByteArray(R"({"mail":"x"})") << "toString" << none;
+    QTest::newRow("duplicate name, the last counts") << QByteArray(R"({"k":"1","k":"2"})") << "k" << "2";
+    QTest::newRow("number") << QByteArray(R"({"n":1.5})") << "n" << "1.5";
+    QTest::newRow("large number") << QByteArray(R"({"n":1e21})") << "n" << "1e+21";
+    QTest::newRow("bool") << QByteArray(R"({"b":true})") << "b" << "true";
+    QTest::newRow("null") << QByteArray(R"({"z":null})") << "z" << none;
+    QTest::newRow("object") << QByteArray(R"({"o":{"a":"b"}})") << "o" << none;
+    QTest::newRow("empty name") << QByteArray(R"({"":"e"})") << "" << "e";
+    QTest::newRow("name of digits") << QByteArray(R"({"0":"zero"})") << "0" << "zero";
+    QTest::newRow("array") << QByteArray(R"(["a"])") << "0" << none;
+    QTest::newRow("plain text") << QByteArray(R"("a")") << "0" << none;
+}
+
+void TstUserWallet::getPasswordOfAnyTable()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, name);
+    QFETCH(QString, record);
+    QVERIFY(writeAll(home->walletPath(user), encryptWallet(password, plaintext(json))));
+    UserWallet wallet;
+    QVERIFY(wallet.unlock(user, password));
+    const QString read = wallet.getPassword(name);
+    QCOMPARE(read, record);
+    QCOMPARE(read.isNull(), record.isNull());
+    QCOMPARE(wallet.lastError(), UserWallet::NoError);
 }
 
 void TstUserWallet::changeAuth_data()
