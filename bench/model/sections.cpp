@@ -53,7 +53,14 @@ void addExistingPath(benchmark::State &state)
     setPerItem(state, calls);
 }
 
+// A tree has hundreds or thousands of sections, not a hundred thousand (its objects are what
+// grow): distinct paths run up to 10 000.
+void sectionCounts(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->ArgName("N")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+}
+
 } // namespace
 
-BENCHMARK(addDistinctPaths)->Name("sections/addSection of N distinct paths")->Apply(itemCounts);
+BENCHMARK(addDistinctPaths)->Name("sections/addSection of N distinct paths")->Apply(sectionCounts);
 BENCHMARK(addExistingPath)->Name("sections/addSection of one existing path")->Apply(itemCounts);
