@@ -5,8 +5,8 @@ usage: runbench.py BUILD_DIR OUT_DIR [--min-time SECONDS] [--repetitions R] [--f
                    [--exclude REGEX]
 
 Every benchmark runs in a process of its own, so that none inherits another's heap or loaded
-libraries, R times over; the median of the repetitions counts, which keeps a shared machine's
-noise out of most of the table. A scenario "area/what" is paired with its reference
+libraries, R times over, taking turns with its reference; the median of the repetitions counts,
+which keeps most of a shared machine's noise out of the table. A scenario "area/what" is paired with its reference
 "area/what@reference" of the same arguments. Writes OUT_DIR/results.json and OUT_DIR/results.md
 and prints the table.
 """
@@ -49,25 +49,40 @@ def median(values):
     return values[middle] if len(values) % 2 else (values[middle - 1] + values[middle]) / 2
 
 
-def run_one(program, name, min_time, repetitions):
-    """The benchmark's result with the median of its repetitions' counters."""
+def run_once(program, name, min_time):
+    """One repetition of one benchmark, in a process of its own."""
     command = [program, '--benchmark_filter=^' + REGEX_SPECIAL.sub(r'\\\1', name) + '$',
-               '--benchmark_format=json', '--benchmark_min_time=%g' % min_time,
-               '--benchmark_repetitions=%d' % repetitions]
+               '--benchmark_format=json', '--benchmark_min_time=%g' % min_time]
     done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     if done.returncode != 0:
         how = 'signal %d' % -done.returncode if done.returncode < 0 else 'exit code %d' % done.returncode
         return {'name': name, 'error_occurred': True, 'error_message': '%s: %s' % (how, done.stderr.strip()[-300:])}
     runs = [b for b in json.loads(done.stdout)['benchmarks'] if b.get('run_type', 'iteration') == 'iteration']
+    return runs[0] if runs else {'name': name, 'error_occurred': True, 'error_message': 'no result'}
+
+
+def combine(runs):
+    """The benchmark's result with the median of its repetitions' counters."""
     failed = [b for b in runs if b.get('error_occurred')]
-    if failed or not runs:
-        return failed[0] if failed else {'name': name, 'error_occurred': True, 'error_message': 'no result'}
+    if failed:
+        return failed[0]
     result = dict(runs[0], repetitions=len(runs), iterations=sum(b['iterations'] for b in runs))
     for counter in ('per_item', 'mem_per_row', 'real_time', 'cpu_time'):
         if counter in runs[0]:
             result[counter] = median([b[counter] for b in runs])
     result['per_item_repetitions'] = [b.get('per_item') for b in runs]
     return result
+
+
+def run_pair(program, names, min_time, repetitions):
+    """A scenario and its reference, their repetitions taking turns, so that a change in the
+    machine's load falls on both."""
+    runs = {name: [] for name in names}
+    for _ in range(repetitions):
+        for name in names:
+            print('%s %s' % (os.path.basename(program), name), file=sys.stderr, flush=True)
+            runs[name].append(run_once(program, name, min_time))
+    return [combine(runs[name]) for name in names]
 
 
 def format_time(seconds):
@@ -174,13 +189,15 @@ def main():
     for program in programs:
         listed = subprocess.run([program, '--benchmark_list_tests'], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                 text=True, check=True)
-        for name in [line for line in listed.stdout.splitlines() if line.strip()]:
-            if options.filter and not re.search(options.filter, name):
-                continue
-            if options.exclude and re.search(options.exclude, name):
-                continue
-            print('%s %s' % (os.path.basename(program), name), file=sys.stderr, flush=True)
-            benchmarks.append(run_one(program, name, options.min_time, options.repetitions))
+        names = [line for line in listed.stdout.splitlines() if line.strip()]
+        names = [n for n in names if (not options.filter or re.search(options.filter, n))
+                 and not (options.exclude and re.search(options.exclude, n))]
+        pairs = {}
+        for name in names:
+            scenario, _, args = split_name(name)
+            pairs.setdefault((scenario, tuple(args)), []).append(name)
+        for pair in pairs.values():
+            benchmarks += run_pair(program, pair, options.min_time, options.repetitions)
 
     uname = os.uname()
     context = {'date': datetime.datetime.now(datetime.timezone.utc).strftime('%Y-%m-%d %H:%M UTC'),
