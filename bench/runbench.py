@@ -5,8 +5,8 @@ usage: runbench.py BUILD_DIR OUT_DIR [--min-time SECONDS] [--repetitions R] [--f
                    [--exclude REGEX]
 
 Every benchmark runs in a process of its own, so that none inherits another's heap or loaded
-libraries, R times over, taking turns with its reference; the median of the repetitions counts,
-which keeps most of a shared machine's noise out of the table. A scenario "area/what" is paired with its reference
+libraries, R times over, taking turns with its reference; the fastest repetition counts, which
+keeps most of a shared machine's noise out of the table. A scenario "area/what" is paired with its reference
 "area/what@reference" of the same arguments. Writes OUT_DIR/results.json and OUT_DIR/results.md
 and prints the table.
 """
@@ -62,14 +62,15 @@ def run_once(program, name, min_time):
 
 
 def combine(runs):
-    """The benchmark's result with the median of its repetitions' counters."""
+    """The benchmark's result from its fastest repetition: a shared machine's noise only ever adds
+    time. The heap figure is the median."""
     failed = [b for b in runs if b.get('error_occurred')]
     if failed:
         return failed[0]
-    result = dict(runs[0], repetitions=len(runs), iterations=sum(b['iterations'] for b in runs))
-    for counter in ('per_item', 'mem_per_row', 'real_time', 'cpu_time'):
-        if counter in runs[0]:
-            result[counter] = median([b[counter] for b in runs])
+    result = dict(min(runs, key=lambda b: b.get('per_item', b.get('real_time', 0))),
+                  repetitions=len(runs), iterations=sum(b['iterations'] for b in runs))
+    if 'mem_per_row' in runs[0]:
+        result['mem_per_row'] = median([b['mem_per_row'] for b in runs])
     result['per_item_repetitions'] = [b.get('per_item') for b in runs]
     return result
 
@@ -150,7 +151,7 @@ def markdown(rows, context):
     if memory:
         header += ['memory per row', 'reference memory per row']
     lines = ['# Benchmark results', '',
-             '%s, %s; Release build; each benchmark in a process of its own, median of %d '
+             '%s, %s; Release build; each benchmark in a process of its own, the fastest of %d '
              'repetitions of at least %g s.' % (context['date'], context['host'], context['repetitions'], context['min_time']), '',
              '| ' + ' | '.join(header) + ' |', '|' + '---|' * len(header)]
     for row in rows:
@@ -175,7 +176,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument('build_dir')
     parser.add_argument('out_dir')
-    parser.add_argument('--min-time', type=float, default=0.2)
+    parser.add_argument('--min-time', type=float, default=0.1)
     parser.add_argument('--repetitions', type=int, default=3)
     parser.add_argument('--filter', default='', help='run only benchmarks whose name matches')
     parser.add_argument('--exclude', default='', help='leave out benchmarks whose name matches')
