@@ -37,7 +37,9 @@ const QString firstSection = QStringLiteral("!first");
 const QStringList sectionPaths = {"A", "B", "A/x", "B/y/z", "C", "A/x/deep", "/C//q/"};
 const QStringList topLevelNames = {"A", "B", "C", "Nowhere"};
 
-// The input, read as small numbers; past its end every read gives 0.
+// The input, read as small numbers; past its end every read gives 0. Reads are sequenced one by
+// one (never two in the arguments of one call, whose order of evaluation differs between
+// compilers), so an input means the same program in every build.
 class Program
 {
 public:
@@ -71,10 +73,12 @@ public:
     {
         setObjectName(name);
     }
-    // The symbol goes with the object, as a plug-in's would. Deleting a selected symbol changes
-    // the scene's selection, and the hub may then write this object's selected property while
-    // it dies: it no longer reacts then.
-    ~FuzzObject() override
+    ~FuzzObject() override { retire(); }
+
+    // The symbol goes with the object, as a plug-in's would, from the destructor of the most
+    // derived class: deleting a selected symbol changes the scene's selection, and the model and
+    // the hub then call the object, which must still be whole. It no longer reacts then.
+    void retire()
     {
         dying = true;
         delete std::exchange(symbol, nullptr);
@@ -125,6 +129,7 @@ class FuzzPropertyObject : public FuzzObject
 
 public:
     using FuzzObject::FuzzObject;
+    ~FuzzPropertyObject() override { retire(); }
 
     Q_INVOKABLE QVariant modelProperty(int column, int role, int index) const
     {
@@ -184,18 +189,26 @@ public:
         case 1:
             addObjects(program);
             break;
-        case 2:
-            model->addObject(anyObject(program), anyParent(program));
+        case 2: {
+            QObject *object = anyObject(program);
+            model->addObject(object, anyParent(program));
             break;
-        case 3:
-            model->refreshObject(pick(program, topLevelNames), anyObject(program));
+        }
+        case 3: {
+            const QString &name = pick(program, topLevelNames);
+            model->refreshObject(name, anyObject(program));
             break;
-        case 4:
-            model->removeObject(pick(program, topLevelNames), anyObject(program));
+        }
+        case 4: {
+            const QString &name = pick(program, topLevelNames);
+            model->removeObject(name, anyObject(program));
             break;
-        case 5:
-            model->removeObject(anyNode(program), anyObject(program));
+        }
+        case 5: {
+            QObject *node = anyNode(program);
+            model->removeObject(node, anyObject(program));
             break;
+        }
         case 6:
             if (program.flag())
                 model->clearSection(pick(program, topLevelNames));
@@ -231,9 +244,11 @@ public:
         case 14:
             removeRows(program);
             break;
-        case 15:
-            model->addSubSection(anyParent(program), pick(program, sectionPaths));
+        case 15: {
+            QObject *start = anyParent(program);
+            model->addSubSection(start, pick(program, sectionPaths));
             break;
+        }
         case 16:
             arrangeProxy(program);
             break;
@@ -472,7 +487,8 @@ private:
             const int rows = of->rowCount(index);
             if (rows == 0)
                 break;
-            index = of->index(program.next(rows), program.next(3), index);
+            const int row = program.next(rows);
+            index = of->index(row, program.next(3), index);
         }
         return index;
     }
@@ -530,9 +546,11 @@ private:
         case 1:
             arranged->setDynamicSortFilter(program.flag());
             break;
-        case 2:
-            arranged->sort(program.flag() ? 0 : -1, program.flag() ? Qt::AscendingOrder : Qt::DescendingOrder);
+        case 2: {
+            const int column = program.flag() ? 0 : -1;
+            arranged->sort(column, program.flag() ? Qt::AscendingOrder : Qt::DescendingOrder);
             break;
+        }
         }
     }
 
@@ -560,6 +578,7 @@ private:
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     Fuzz::startApplication();
+    Fuzz::enterPluginFreeFolder();
     keyWindow();
     return 0;
 }

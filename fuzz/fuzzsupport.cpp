@@ -60,9 +60,12 @@ void startApplication()
 
     profile.reset(new WalletHome);
     isolateSettings(profile->path() + QStringLiteral("/settings"));
+}
+
+void enterPluginFreeFolder()
+{
     const QString work = profile->path() + QStringLiteral("/work");
     check(QDir().mkpath(work) && QDir::setCurrent(work), "cannot enter the working folder");
-    // A kernel started here must find no plug-ins (and so show no load-error dialog).
     for (const QString &start : {work, QCoreApplication::applicationDirPath()}) {
         const QString found = pluginFolderAbove(start);
         if (!found.isEmpty()) {

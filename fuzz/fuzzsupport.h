@@ -16,11 +16,15 @@ namespace Fuzz {
 extern const QString walletUser;
 extern const QString walletPassword;
 
-// Starts the offscreen QApplication and the profile (HOME, settings, working directory, all in a
-// temporary folder). The wallet's two warnings about undecryptable files are expected and
+// Starts the offscreen QApplication and the profile (HOME and settings in a temporary folder). The wallet's two warnings about undecryptable files are expected and
 // dropped; every other warning, critical or fatal message aborts the run, so a complaint of
 // QAbstractItemModelTester or of Qt about a model becomes a crash that libFuzzer reports.
 void startApplication();
+
+// Makes a folder of the profile the working directory, after checking that a kernel started
+// there finds no plug-ins (and so shows no load-error dialog). libFuzzer reads its corpus
+// folders after this, so a target that calls it needs them as absolute paths.
+void enterPluginFreeFolder();
 
 // The profile of the process.
 WalletHome &home();

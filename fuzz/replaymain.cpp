@@ -18,7 +18,8 @@ int main(int argc, char **argv)
     namespace fs = std::filesystem;
     std::vector<fs::path> inputs;
     for (int i = 1; i < argc; ++i) {
-        const fs::path path(argv[i]);
+        // Absolute: the target may change the working directory.
+        const fs::path path = fs::absolute(argv[i]);
         if (fs::is_directory(path)) {
             for (const auto &entry : fs::directory_iterator(path))
                 if (entry.is_regular_file())

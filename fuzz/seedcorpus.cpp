@@ -100,6 +100,8 @@ void jsonTexts()
     seed(t, QStringLiteral("trailing-comma"), "{\"mail\":\"x\",}");
     seed(t, QStringLiteral("bad-utf8"), "{\"mail\":\"\xff\xfe\xc3\"}");
     seed(t, QStringLiteral("empty"), "");
+    // Found by the fuzzer: halves of surrogate pairs, which a rewrite once turned into U+FFFD.
+    seed(t, QStringLiteral("lone-surrogate"), "{\"mail\":\"\\u00fc\\ud41d\\ude00\\t\\/\",\"\\u0000\":\"nul\"}");
     seed(t, QStringLiteral("script"), "{\"mail\":(function(){return 1})()}");
 }
 
