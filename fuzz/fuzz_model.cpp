@@ -480,15 +480,18 @@ private:
         model->removeRows(row, program.next(5) - 1, parent);
     }
 
+    // Any cell, reached the way views reach rows: through the column-0 index of each parent.
     QModelIndex anyIndex(Program &program, const QAbstractItemModel *of)
     {
+        QModelIndex parent;
         QModelIndex index;
         for (int depth = program.next(4) + 1; depth > 0; --depth) {
-            const int rows = of->rowCount(index);
+            const int rows = of->rowCount(parent);
             if (rows == 0)
                 break;
             const int row = program.next(rows);
-            index = of->index(row, program.next(3), index);
+            index = of->index(row, program.next(3), parent);
+            parent = index.sibling(row, 0);
         }
         return index;
     }
