@@ -23,8 +23,8 @@ const QString walletPassword = QStringLiteral("fuzz password ✓");
 
 namespace {
 
-// The application is never deleted: at exit Qt's own globals are gone before the static
-// objects of the program. The profile's folder is removed at exit.
+// Not a static object: at exit Qt's own globals are gone before the static objects of the
+// program. Under libFuzzer, which never returns from its main, it lives until the process ends.
 QApplication *application = nullptr;
 std::unique_ptr<WalletHome> profile;
 
@@ -60,6 +60,13 @@ void startApplication()
 
     profile.reset(new WalletHome);
     isolateSettings(profile->path() + QStringLiteral("/settings"));
+}
+
+void stopApplication()
+{
+    profile.reset();
+    delete application;
+    application = nullptr;
 }
 
 void enterPluginFreeFolder()

@@ -21,6 +21,10 @@ extern const QString walletPassword;
 // QAbstractItemModelTester or of Qt about a model becomes a crash that libFuzzer reports.
 void startApplication();
 
+// Deletes the profile and the application, for a main of our own that ends normally; Qt frees
+// its process-wide data (fonts, for one) with the application, before a leak check at exit.
+void stopApplication();
+
 // Makes a folder of the profile the working directory, after checking that a kernel started
 // there finds no plug-ins (and so shows no load-error dialog). libFuzzer reads its corpus
 // folders after this, so a target that calls it needs them as absolute paths.

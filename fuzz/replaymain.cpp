@@ -1,6 +1,8 @@
 // Runs every file of the given folders (and every file given by name) once through the fuzz
 // target, in name order, the way libFuzzer replays a corpus; the target aborts on a fault.
 
+#include "fuzzsupport.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -47,5 +49,6 @@ int main(int argc, char **argv)
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
     }
     std::printf("%zu inputs replayed\n", inputs.size());
+    Fuzz::stopApplication();
     return 0;
 }

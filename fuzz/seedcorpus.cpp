@@ -139,5 +139,6 @@ int main(int argc, char **argv)
     walletFiles();
     jsonTexts();
     modelPrograms();
+    Fuzz::stopApplication();
     return 0;
 }
