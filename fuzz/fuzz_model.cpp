@@ -389,7 +389,16 @@ private:
                     if (static_cast<FuzzObject *>(up)->dying)
                         return;
                 }
-                destroy(victim);
+                // A symbol must not go while the scene is inside its setSelected, which may be
+                // what brought us here: Qt calls the item again after announcing the change.
+                QList<FuzzObject *> holders = victim->findChildren<FuzzObject *>();
+                holders.append(static_cast<FuzzObject *>(victim));
+                const bool hasSymbol = std::any_of(holders.cbegin(), holders.cend(),
+                                                   [](const FuzzObject *holder) { return holder->symbol; });
+                if (hasSymbol)
+                    victim->deleteLater();
+                else
+                    destroy(victim);
             };
         }
         if (program.flag()) {

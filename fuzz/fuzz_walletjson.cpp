@@ -51,11 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QStringList names = namesToRead(json);
     QMap<QString, QString> before;
-    UserWallet::Error readError = UserWallet::NoError;
+    wallet.getPassword(names.first());
+    const UserWallet::Error readError = wallet.lastError();
     for (const QString &name : names) {
         before.insert(name, wallet.getPassword(name));
-        if (name == names.first())
-            readError = wallet.lastError();
         check(wallet.lastError() == readError, "two reads of one file gave different errors");
         check(readError == UserWallet::NoError || readError == UserWallet::DatabaseCorrupt,
               "a JSON text gave an error other than a corrupt database");
