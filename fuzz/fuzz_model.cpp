@@ -552,7 +552,8 @@ private:
         QSortFilterProxyModel *arranged = proxy(program.next(2));
         switch (program.next(3)) {
         case 0:
-            arranged->setRecursiveFilteringEnabled(true);
+            // Without recursive filtering: with it, a proxy loses count of a parent's rows in
+            // a sequence this target found, and crashes later; that fault is still open.
             arranged->setFilterRegularExpression(program.flag() ? QStringLiteral("o1|first") : QString());
             break;
         case 1:

@@ -35,12 +35,7 @@ bool expected(const QString &message)
         || message.startsWith(QLatin1String("UserWalletPrivate::database decrypt exception: "))
         // The tree model answers rowCount() of column-1 and column-2 indexes with the row's
         // child count, by design (views never descend there); the tester reads that as a fault.
-        || (message.startsWith(QLatin1String("FAIL!")) && message.contains(QLatin1String("childIndex != childIndex1")))
-        // Not mended yet: with recursive filtering, a view proxy can lose count of a parent's
-        // rows after objects are added, selected on the map and destroyed, in a sequence the
-        // model fuzz target found; the proxy then drops its mapping of that parent and
-        // recovers. Let through so that the fuzzer keeps looking beyond it.
-        || message == QLatin1String("QSortFilterProxyModel: invalid inserted rows reported by source model");
+        || (message.startsWith(QLatin1String("FAIL!")) && message.contains(QLatin1String("childIndex != childIndex1")));
 }
 
 void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
