@@ -42,6 +42,27 @@ QScriptValue parseJson(QScriptEngine &engine, const QByteArray &text)
     return engine.hasUncaughtException() ? QScriptValue() : value;
 }
 
+// Half of a surrogate pair has no UTF-8 form: written as itself it would read back as U+FFFD and
+// the record would change. It can stand only inside a JSON string, where it is written as an
+// escape, as JSON.stringify of current ECMAScript does.
+QString escapeLoneSurrogates(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            escaped += c;
+            escaped += text.at(++i);
+        } else if (c.isSurrogate()) {
+            escaped += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
 // The text JSON.stringify makes of the table as one script object, built member by member: as
 // a property of a script object, a record named "__proto__" would set the object's prototype
 // instead and vanish from the text.
@@ -58,7 +79,7 @@ bool makeJson(QScriptEngine &engine, const QVariantMap &records, QByteArray *tex
         const QScriptValue name = callJson(engine, QStringLiteral("stringify"), QScriptValue(it.key()));
         members.append(name.toString() + QLatin1Char(':') + value.toString());
     }
-    *text = (QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}')).toUtf8();
+    *text = escapeLoneSurrogates(QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}')).toUtf8();
     return true;
 }
 

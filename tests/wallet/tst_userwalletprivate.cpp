@@ -60,6 +60,7 @@ private Q_SLOTS:
 
     void newUserRoundTrip();
     void independentReader();
+    void loneSurrogatesSurvive();
     void wrongPassword();
     void damagedFiles_data();
     void damagedFiles();
@@ -145,6 +146,27 @@ void TstUserWalletPrivate::independentReader()
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     QCOMPARE(error.error, QJsonParseError::NoError);
     QCOMPARE(document.object().toVariantMap(), records);
+}
+
+void TstUserWalletPrivate::loneSurrogatesSurvive()
+{
+    // Strings of scripts, and escapes in a file written elsewhere, may hold half of a surrogate
+    // pair; it has no UTF-8 form, so written as itself it would come back as U+FFFD.
+    const QString high(QChar(0xd83d));
+    const QString low(QChar(0xde00));
+    const QVariantMap records = {
+        {QStringLiteral("mail"), QStringLiteral("a") + low + QStringLiteral("b\u00fc") + high},
+        {high + QStringLiteral("name"), QStringLiteral("pair \U0001F600")},
+    };
+    UserWalletPrivate d;
+    QVERIFY(d.unlock(user, password));
+    QVERIFY(d.setDatabase(records));
+    QCOMPARE(d.database(), records);
+
+    const QByteArray json = decryptWallet(password, readAll(d.filePath)).mid(42);
+    QCOMPARE(QString::fromUtf8(json).toUtf8(), json);
+    QVERIFY2(json.contains("\\ude00") && json.contains("\\ud83d"), json.constData());
+    QVERIFY2(json.contains("pair \xf0\x9f\x98\x80"), json.constData());
 }
 
 void TstUserWalletPrivate::wrongPassword()
