@@ -33,6 +33,8 @@ private Q_SLOTS:
     void metaObject();
     void mapsWholeSourceSelection_data();
     void mapsWholeSourceSelection();
+    void rowsUnderHiddenParentsStayOut_data();
+    void rowsUnderHiddenParentsStayOut();
     void ignoresOtherSenders();
 
 private:
@@ -130,6 +132,50 @@ void TestSortFilterProxyModel::mapsWholeSourceSelection()
     }
     std::sort(sourceRows.begin(), sourceRows.end());
     QCOMPARE(sourceRows, expectedSourceRows);
+}
+
+void TestSortFilterProxyModel::rowsUnderHiddenParentsStayOut_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("recursive");
+    QTest::addColumn<int>("expectedRows");
+
+    // "row 1" holds "child", which holds "grandchild"; row 0 and the grandchild are selected.
+    QTest::newRow("parent hidden") << QStringLiteral("^(?!child$)") << false << 1;
+    QTest::newRow("grandparent hidden") << QStringLiteral("^(?!row 1$)") << false << 1;
+    QTest::newRow("nothing hidden") << QString() << false << 2;
+    QTest::newRow("recursive keeps the path") << QStringLiteral("^(row 0|grandchild)$") << true << 2;
+}
+
+void TestSortFilterProxyModel::rowsUnderHiddenParentsStayOut()
+{
+    QFETCH(QString, filter);
+    QFETCH(bool, recursive);
+    QFETCH(int, expectedRows);
+
+    auto *child = new QStandardItem(QStringLiteral("child"));
+    child->appendRow(new QStandardItem(QStringLiteral("grandchild")));
+    m_source->item(1)->appendRow(child);
+    m_proxy->setRecursiveFilteringEnabled(recursive);
+    m_proxy->setFilterRegularExpression(filter);
+    QItemSelectionModel viewSelection(m_proxy);
+    connect(m_proxy, &SortFilterProxyModel::selectionChanged, &viewSelection,
+            qOverload<const QItemSelection &, QItemSelectionModel::SelectionFlags>(&QItemSelectionModel::select));
+
+    m_sourceSelection->select(m_source->index(0, 0), QItemSelectionModel::Select);
+    m_sourceSelection->select(child->child(0)->index(), QItemSelectionModel::Select);
+    QCOMPARE(viewSelection.selectedIndexes().size(), expectedRows);
+    // Every row the view holds is one it can reach from its root.
+    for (const QModelIndex &index : viewSelection.selectedIndexes()) {
+        QModelIndex up = index;
+        while (up.parent().isValid())
+            up = up.parent();
+        QCOMPARE(m_proxy->index(up.row(), up.column()), up);
+    }
+    // Held rows under a hidden parent would dangle once it goes.
+    m_source->removeRow(1);
+    QCOMPARE(viewSelection.selectedIndexes().size(), 1);
+    QCOMPARE(m_proxy->mapToSource(viewSelection.selectedIndexes().at(0)), m_source->index(0, 0));
 }
 
 void TestSortFilterProxyModel::ignoresOtherSenders()
