@@ -564,8 +564,7 @@ private:
         QSortFilterProxyModel *arranged = proxy(program.next(2));
         switch (program.next(3)) {
         case 0:
-            // Without recursive filtering: with it, a proxy loses count of a parent's rows in
-            // a sequence this target found, and crashes later; that fault is still open.
+            arranged->setRecursiveFilteringEnabled(program.flag());
             arranged->setFilterRegularExpression(program.flag() ? QStringLiteral("o1|first") : QString());
             break;
         case 1:
@@ -574,8 +573,9 @@ private:
         case 2:
             // Ascending by name or in the model's order, so that the first section stays first.
             // A tester whose first row has children asks the proxy for the children of its
-            // column-1 index, which the item model answers; the proxy's mapping for that
-            // parent then outlives the rows and a later change crashes (an open fault).
+            // column-1 index, which the item model answers with the row's children by design but
+            // never announces changes under; the proxy's mapping for that parent then outlives
+            // the rows and a later change crashes. Views never ask there.
             arranged->sort(program.flag() ? 0 : -1);
             break;
         }

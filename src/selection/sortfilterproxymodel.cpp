@@ -1,14 +1,22 @@
 #include "sortfilterproxymodel.h"
 
+#include <QtCore/QVarLengthArray>
+
 namespace {
 
 // The base class maps a row whose parent the proxy filters out to an index that no view can
 // reach and whose bookkeeping goes, unannounced, with that parent; a selection model holding it
-// would be left with a dangling index. Such rows are as hidden as the parent.
-bool isShown(const QSortFilterProxyModel *proxy, QModelIndex sourceParent)
+// would be left with a dangling index. Such rows are as hidden as the parent. The path is asked
+// from the top down: asking the proxy about a row makes it keep track of that row's parent, and
+// it never brings that up to date while the parent is hidden, so it must only ever be asked
+// about rows whose parent it shows.
+bool isShown(const QSortFilterProxyModel *proxy, const QModelIndex &sourceParent)
 {
-    for (; sourceParent.isValid(); sourceParent = sourceParent.parent()) {
-        if (!proxy->mapFromSource(sourceParent).isValid())
+    QVarLengthArray<QModelIndex, 8> path;
+    for (QModelIndex up = sourceParent; up.isValid(); up = up.parent())
+        path.append(up);
+    for (int i = path.size() - 1; i >= 0; --i) {
+        if (!proxy->mapFromSource(path.at(i)).isValid())
             return false;
     }
     return true;

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void mapsWholeSourceSelection();
     void rowsUnderHiddenParentsStayOut_data();
     void rowsUnderHiddenParentsStayOut();
+    void hiddenRowsShowTheirNewChildren();
     void ignoresOtherSenders();
 
 private:
@@ -176,6 +177,25 @@ void TestSortFilterProxyModel::rowsUnderHiddenParentsStayOut()
     m_source->removeRow(1);
     QCOMPARE(viewSelection.selectedIndexes().size(), 1);
     QCOMPARE(m_proxy->mapToSource(viewSelection.selectedIndexes().at(0)), m_source->index(0, 0));
+}
+
+void TestSortFilterProxyModel::hiddenRowsShowTheirNewChildren()
+{
+    // A proxy that is asked about a row under a parent it hides keeps stale rows for that
+    // parent: once a new matching child brings it back, it would show none of its children.
+    auto *child = new QStandardItem(QStringLiteral("child"));
+    child->appendRow(new QStandardItem(QStringLiteral("grandchild")));
+    m_source->item(1)->appendRow(child);
+    m_proxy->setRecursiveFilteringEnabled(true);
+    m_proxy->setFilterRegularExpression(QStringLiteral("^(row 0|match)$"));
+    QVERIFY(!m_proxy->mapFromSource(m_source->index(1, 0)).isValid());
+
+    m_sourceSelection->select(child->child(0)->index(), QItemSelectionModel::Select);
+    m_source->item(1)->appendRow(new QStandardItem(QStringLiteral("match")));
+    const QModelIndex shown = m_proxy->mapFromSource(m_source->index(1, 0));
+    QVERIFY(shown.isValid());
+    QCOMPARE(m_proxy->rowCount(shown), 1);
+    QCOMPARE(m_proxy->index(0, 0, shown).data().toString(), QStringLiteral("match"));
 }
 
 void TestSortFilterProxyModel::ignoresOtherSenders()
