@@ -8,9 +8,8 @@
 
 #include <road/userwallet.h>
 
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
 #include <QtCore/QMap>
+#include <QtCore/QRegularExpression>
 
 #include <cstdint>
 
@@ -21,13 +20,16 @@ namespace {
 const QString addedName = QStringLiteral("fuzz round trip");
 const QString addedPassword = QStringLiteral("välue \"✓\"\\");
 
-// Record names to look up: fixed ones, and the first members of the text when it is an object.
+// Record names to look up: fixed ones, and the first member names of the text as they stand.
+// Found by a plain scan: Qt's own JSON parser leaks on some texts with a repeated member name,
+// which the leak check would blame on the wallet.
 QStringList namesToRead(const QByteArray &json)
 {
     QStringList names = {QStringLiteral("mail"), QString(), QStringLiteral("__proto__"), addedName};
-    const QStringList members = QJsonDocument::fromJson(json).object().keys();
-    for (int i = 0; i < members.size() && i < 4; ++i)
-        names.append(members.at(i));
+    static const QRegularExpression member(QStringLiteral(R"re("((?:[^"\\]|\\.)*)"\s*:)re"));
+    QRegularExpressionMatchIterator it = member.globalMatch(QString::fromUtf8(json));
+    for (int i = 0; i < 4 && it.hasNext(); ++i)
+        names.append(it.next().captured(1));
     return names;
 }
 

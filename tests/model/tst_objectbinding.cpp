@@ -56,6 +56,7 @@ private Q_SLOTS:
     void backReferences();
     void backReferencesFollowDeadNodes();
     void destroyedObject();
+    void destroyedObjectIsRefiltered();
     void objectsDestroyedWhileBinding();
     void flags_data();
     void flags();
@@ -395,8 +396,16 @@ void ObjectBindingTest::destroyedObject()
     QSignalSpy removed(model.get(), &QAbstractItemModel::rowsRemoved);
     // Flags a plug-in set stay in force over the rule for a destroyed object.
     qobject_cast<ItemObj *>(model->item(model->index(0, 0, s)))->setFlags(2, Qt::ItemIsEnabled);
+    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
 
     delete object;
+    // Both rows now read empty, and say so.
+    QList<QPair<QModelIndex, QModelIndex>> announced;
+    for (const QList<QVariant> &change : qAsConst(changed))
+        announced.append({change.at(0).toModelIndex(), change.at(1).toModelIndex()});
+    const QModelIndex row = model->index(0, 0, s);
+    QVERIFY(announced.contains(qMakePair(row, model->index(0, 2, s))));
+    QVERIFY(announced.contains(qMakePair(model->index(0, 0, row), model->index(0, 2, row))));
     // Until the event loop runs, the row stays and answers nothing.
     QCOMPARE(model->rowCount(s), 2);
     QCOMPARE(model->rowCount(model->index(0, 0, s)), 1);
@@ -417,6 +426,33 @@ void ObjectBindingTest::destroyedObject()
     QCOMPARE(removed.at(0).at(2).toInt(), 0);
     QCOMPARE(model->rowCount(s), 1);
     QCOMPARE(model->data(model->index(0, 0, s)), QVariant(QStringLiteral("s")));
+}
+
+void ObjectBindingTest::destroyedObjectIsRefiltered()
+{
+    // A recursively filtering proxy keeps a row by what it last read. If the row of a destroyed
+    // object went empty unannounced, the proxy would lose count of the section's rows when a new
+    // match makes it filter them again, and show none of the new ones.
+    QSortFilterProxyModel proxy;
+    proxy.setSourceModel(model.get());
+    proxy.setRecursiveFilteringEnabled(true);
+    proxy.setFilterRegularExpression(QStringLiteral("^(match|later)$"));
+    CheckedModelTester proxyTester(&proxy);
+    auto *object = new RowObject(QStringLiteral("holder"));
+    new RowObject(QStringLiteral("match"), object);
+    model->addObjects(QStringLiteral("S"), {object});
+    QCOMPARE(proxy.rowCount(proxy.mapFromSource(sectionIndex())), 1);
+
+    delete object;
+    RowObject later(QStringLiteral("later"));
+    model->addObjects(QStringLiteral("S/sub"), {&later});
+    const QModelIndex shown = proxy.mapFromSource(sectionIndex());
+    QVERIFY(shown.isValid());
+    QCOMPARE(proxy.rowCount(shown), 1);
+    QCOMPARE(proxy.mapToSource(proxy.index(0, 0, shown)), model->index(1, 0, sectionIndex()));
+    const QModelIndex sub = proxy.index(0, 0, shown);
+    QCOMPARE(proxy.rowCount(sub), 1);
+    QCOMPARE(proxy.index(0, 0, sub).data().toString(), QStringLiteral("later"));
 }
 
 void ObjectBindingTest::objectsDestroyedWhileBinding()
