@@ -127,6 +127,7 @@ private:
     QHash<QString, Item *> walkSections;
 
     friend class ItemModel;
+    friend class ItemObj;
     friend class ItemSection;
 };
 

@@ -78,18 +78,20 @@ ItemObj::ItemObj(ItemModel::Item *parent, QObject *object)
     d->boundObject = object;
     if (!object)
         return;
-    static const QMetaMethod announceChange =
-        methodNamed(&ItemModel::Item::staticMetaObject, "dataChanged()");
-    static const QMetaMethod destroyedSignal = QMetaMethod::fromSignal(&QObject::destroyed);
-    connect(object, &QObject::destroyed, this, &QObject::deleteLater);
-    // Until the deferred deletion takes the row out, it reads empty: a change the views and
-    // proxies are told of, or a filtering proxy keeps the row by its old text and loses count
-    // of its parent's rows when it filters them anew.
-    connect(object, destroyedSignal, this, announceChange);
+    // The node goes when the object goes. Until the deferred deletion takes the row out, it
+    // reads empty: a change the views and proxies are told of, or a filtering proxy keeps the
+    // row by its old text and loses count of its parent's rows when it filters them anew.
+    connect(object, &QObject::destroyed, this, [this] {
+        dataChanged();
+        deleteLater();
+    });
     const QMetaObject *meta = object->metaObject();
     const QMetaMethod change = changeSignal(meta);
-    if (change.isValid())
-        connect(object, change, this, announceChange);
+    if (change.isValid()) {
+        static const QMetaMethod slot =
+            methodNamed(&ItemModel::Item::staticMetaObject, "dataChanged()");
+        connect(object, change, this, slot);
+    }
     d->modelDataMethod = VariantMethod(methodNamed(meta, "modelData(int,int)"));
     writeBackReferences(object);
 
