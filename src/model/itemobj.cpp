@@ -43,6 +43,41 @@ QMetaMethod methodNamed(const QMetaObject *meta, const char *signature)
     return i >= 0 ? meta->method(i) : QMetaMethod();
 }
 
+// What binding uses of an object's class, found by name.
+struct BoundClass
+{
+    QMetaMethod change;
+    VariantMethod modelData;
+    VariantMethod modelProperty;
+};
+
+BoundClass lookUpBoundClass(const QMetaObject *meta)
+{
+    return {changeSignal(meta), VariantMethod(methodNamed(meta, "modelData(int,int)")),
+            VariantMethod(methodNamed(meta, "modelProperty(int,int,int)"))};
+}
+
+// Objects are bound by the thousand, mostly of one class, and the look-ups by name cost more than
+// the rest of a binding. The answer for the last class is kept with an object of that class:
+// while that object lives and still has the meta-object, the meta-object is alive, so no other
+// class can have taken its address. Only an object of this thread can vouch for it: one of
+// another thread may be going while it is asked.
+BoundClass boundClassOf(QObject *object)
+{
+    thread_local QPointer<QObject> witness;
+    thread_local const QMetaObject *witnessMeta = nullptr;
+    thread_local BoundClass known;
+    const QMetaObject *meta = object->metaObject();
+    if (witness && witnessMeta == meta && witness->metaObject() == meta)
+        return known;
+    if (object->thread() != QThread::currentThread())
+        return lookUpBoundClass(meta);
+    known = lookUpBoundClass(meta);
+    witness = object;
+    witnessMeta = meta;
+    return known;
+}
+
 } // namespace
 
 bool isBoundOnPath(const ItemModel::Item *node, const QObject *object)
@@ -85,18 +120,18 @@ ItemObj::ItemObj(ItemModel::Item *parent, QObject *object)
         dataChanged();
         deleteLater();
     });
-    const QMetaObject *meta = object->metaObject();
-    const QMetaMethod change = changeSignal(meta);
-    if (change.isValid()) {
+    // A copy: binding the object's children below asks again for their classes.
+    const BoundClass bound = boundClassOf(object);
+    if (bound.change.isValid()) {
         static const QMetaMethod slot =
             methodNamed(&ItemModel::Item::staticMetaObject, "dataChanged()");
-        connect(object, change, this, slot);
+        connect(object, bound.change, this, slot);
     }
-    d->modelDataMethod = VariantMethod(methodNamed(meta, "modelData(int,int)"));
+    d->modelDataMethod = bound.modelData;
     writeBackReferences(object);
 
-    // Looked up before any code of the object's children runs: it may destroy the object.
-    const VariantMethod probe(methodNamed(meta, "modelProperty(int,int,int)"));
+    // Taken before any code of the object's children runs: it may destroy the object.
+    const VariantMethod probe = bound.modelProperty;
 
     // Child rows are part of the row being announced: a child destroyed meanwhile gets none.
     const QVector<QPointer<QObject>> children = guarded(object->children());

@@ -62,6 +62,7 @@ private Q_SLOTS:
     void flags();
     void addObjects();
     void addObjectsPaths();
+    void mixedClassesKeepTheirOwnMethods();
     void addObject();
     void detachedNodeIsNoParent();
     void refreshObject();
@@ -562,6 +563,46 @@ void ObjectBindingTest::addObjects()
     model->addObjects(QStringLiteral("S"), {nullptr});
     model->addObjects(QStringLiteral("S"), {});
     QCOMPARE(inserted.count(), 0);
+}
+
+void ObjectBindingTest::mixedClassesKeepTheirOwnMethods()
+{
+    // Each row is read, told of changes and given extra rows by its own class, however the
+    // classes alternate and whichever objects of them have gone.
+    auto *gone = new PropertyObject(QStringLiteral("gone"));
+    gone->entries = {QStringLiteral("e")};
+    ChangedObject changing;
+    WrongDataObject wrong;
+    RowObject plain(QStringLiteral("plain"));
+    model->addObjects(QStringLiteral("S"), {gone, &changing, &plain, &wrong});
+    delete gone;
+    processDeferredDeletes();
+    PropertyObject extra(QStringLiteral("extra"));
+    extra.entries = {QStringLiteral("x"), QStringLiteral("y")};
+    model->addObjects(QStringLiteral("S"), {&plain, &changing, &extra, &wrong});
+
+    const QModelIndex s = sectionIndex();
+    QCOMPARE(model->rowCount(s), 7);
+    // Without modelData a row shows its column number; a modelData that fails shows nothing.
+    const QVariantList about = {1, "about plain", QVariant(), "about plain", 1, "about extra", QVariant()};
+    const QList<int> childRows = {0, 0, 0, 0, 0, 2, 0};
+    for (int row = 0; row < 7; ++row) {
+        QCOMPARE(model->data(model->index(row, 1, s)), about.at(row));
+        QCOMPARE(model->rowCount(model->index(row, 0, s)), childRows.at(row));
+    }
+    QCOMPARE(model->data(model->index(1, 0, model->index(5, 0, s)), Qt::DisplayRole).toString(), QStringLiteral("p1:0:0"));
+
+    QSignalSpy repainted(model.get(), &QAbstractItemModel::dataChanged);
+    changing.change();
+    plain.change();
+    extra.change();
+    QList<int> rows;
+    for (const QList<QVariant> &change : qAsConst(repainted)) {
+        if (change.at(0).toModelIndex().parent() == s)
+            rows << change.at(0).toModelIndex().row();
+    }
+    std::sort(rows.begin(), rows.end());
+    QCOMPARE(rows, QList<int>({0, 1, 3, 4, 5}));
 }
 
 void ObjectBindingTest::addObjectsPaths()
