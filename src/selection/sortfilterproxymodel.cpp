@@ -22,6 +22,13 @@ bool isShown(const QSortFilterProxyModel *proxy, const QModelIndex &sourceParent
     return true;
 }
 
+// Without a pattern the base class lets every row through, so every parent is shown.
+bool filtersRows(const QSortFilterProxyModel *proxy)
+{
+    return !proxy->filterRegularExpression().pattern().isEmpty()
+        || !proxy->filterRegExp().pattern().isEmpty();
+}
+
 } // namespace
 
 SortFilterProxyModel::SortFilterProxyModel(QObject *parent)
@@ -41,7 +48,7 @@ void SortFilterProxyModel::sourceModelSelectionChanged(const QItemSelection &, c
     QModelIndex parent;
     bool known = false;
     bool shown = true;
-    for (int i = selection.size() - 1; i >= 0; --i) {
+    for (int i = filtersRows(this) ? selection.size() - 1 : -1; i >= 0; --i) {
         const QModelIndex rangeParent = selection.at(i).parent();
         if (!known || rangeParent != parent) {
             parent = rangeParent;
