@@ -42,6 +42,8 @@ public:
 
     // The file of a user in the wallet directory, which is created when missing.
     static QString walletPath(const QString &username);
+    // Whether a script engine, whose heap may still hold parsed records, is kept.
+    bool keepsScriptEngine() const { return bool(engine); }
 
     std::array<unsigned char, 32> key;
     bool locked = true;
@@ -60,8 +62,9 @@ private:
     // it cannot be read, with lastError saying which.
     QScriptValue parsedFile(QScriptEngine &engine);
 
-    // Made on first use and kept: making an engine costs more than parsing a small table. An
-    // engine is used by the thread that made it only, so only the wallet's own thread keeps one.
+    // Made on first use and kept until the wallet is locked: making an engine costs more than
+    // parsing a small table. An engine is used by the thread that made it only, so only the
+    // wallet's own thread keeps one.
     std::unique_ptr<QScriptEngine> engine;
     QThread *const ownThread;
 };

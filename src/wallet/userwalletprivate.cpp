@@ -149,6 +149,10 @@ void UserWalletPrivate::lock()
     key.fill(0);
     locked = true;
     filePath.clear();
+    // The engine's heap holds the last table it parsed, passwords included, until it is next
+    // collected; a locked wallet keeps none of that. Only its own thread may delete it.
+    if (QThread::currentThread() == ownThread)
+        engine.reset();
 }
 
 QString UserWalletPrivate::walletPath(const QString &username)

@@ -160,9 +160,13 @@ void TstWalletSecrets::keyZeroedOnLock()
     QCOMPARE(keyBytes(p), zeroKey);
     QVERIFY(wallet.unlock(user, password));
     QVERIFY(wallet.setPassword(QStringLiteral("mail"), mailSecret));
+    QCOMPARE(wallet.getPassword(QStringLiteral("mail")), mailSecret);
     QCOMPARE(keyBytes(p), keyOf(password));
+    QVERIFY(p->keepsScriptEngine());
     wallet.lock();
     QCOMPARE(keyBytes(p), zeroKey);
+    // Nor is the script engine kept whose heap held the parsed records.
+    QVERIFY(!p->keepsScriptEngine());
 
     // Moving the records to new credentials ends locked, with no key left.
     QVERIFY(wallet.unlock(user, password));
