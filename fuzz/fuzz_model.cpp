@@ -397,8 +397,11 @@ private:
                     if (up == victim)
                         return;
                 }
+                // One whose own destructor has run no longer casts to an object of ours: it is
+                // on its way out as well.
                 for (QObject *up = victim; up; up = up->parent()) {
-                    if (static_cast<FuzzObject *>(up)->dying)
+                    const auto *holder = qobject_cast<FuzzObject *>(up);
+                    if (!holder || holder->dying)
                         return;
                 }
                 // A symbol must not go while the scene is inside its setSelected, which may be
